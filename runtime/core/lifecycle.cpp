@@ -1,0 +1,154 @@
+// Process entry, the runtime threads and the exit paths.
+#include "runtime/core/lifecycle.h"
+
+#include "runtime/core/errors.h"
+#include "runtime/core/low_memory.h"
+#include "runtime/core/end_prompt.h"
+#include "runtime/core/script_support.h"
+#include "runtime/display/frames.h"
+#include "runtime/display/keyboard.h"
+#include "runtime/display/window.h"
+#include "runtime/image/image_store.h"
+#include "runtime/platform/platform.h"
+#include "runtime/platform/program_folder.h"
+#include "runtime/sound/playback.h"
+
+#include <string>
+
+namespace {
+
+void on_floating_point_exception(int)
+{
+    raise_error(11);  // fatal: never returns
+}
+
+void take_time_base()
+{
+    // The base is taken at once rather than spinning to the next wall-clock
+    // second: only the timer-tick count uses it, and nothing here needs the
+    // base on a second boundary.
+    core.clock_base_ms = clock_ms();
+    int32_t day_ms = 0;
+    core.day_base_ms = local_time_of_day_ms(&day_ms) ? day_ms : 0;
+}
+
+std::string join_arguments(int argc, char** argv)
+{
+    std::string text;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            text += ' ';
+        text += argv[i];
+    }
+    return text;
+}
+
+}  // namespace
+
+void start_runtime(int argc, char** argv, ScriptFunction script)
+{
+    core.script = script;
+
+    init_frame_slots();
+    audio_open();
+    prepare_image_store();
+    low_memory.reset();
+
+    change_directory(program_folder(program_file_path()));
+    core.command_line = join_arguments(argc, argv);
+    take_time_base();
+    take_keyboard_state();
+    create_startup_images();
+
+    start_thread(program_thread_main);
+    start_thread(event_timer_loop);
+    core.presentation_running = true;
+    start_thread(housekeeping_loop);
+}
+
+void run_program(int argc, char** argv, ScriptFunction script)
+{
+    start_runtime(argc, argv, script);
+    create_window();
+}
+
+void program_thread_main()
+{
+    set_extended_precision();
+    install_fpe_handler(on_floating_point_exception);
+    reset_script_support();
+    // The chaining hand-over is only looked for in command lines of 32
+    // characters or more; no chaining exists in this system.
+    if (core.script)
+        core.script();
+    // A script that runs past its last statement ends like the end statement.
+    end_program();
+}
+
+void event_timer_loop()
+{
+    for (;;) {
+        // The one timer-trap entry has no handler, so no trap ever fires.
+        sleep_ms(1);
+        if (core.shutting_down.load() != 0) {
+            core.threads_finished.fetch_or(2);
+            return;
+        }
+    }
+}
+
+void refresh_timer_ticks(int32_t now_ms)
+{
+    uint32_t n = static_cast<uint32_t>(now_ms - core.clock_base_ms + core.day_base_ms) % 86400000u;
+    uint32_t ticks = static_cast<uint32_t>(static_cast<double>(n) * 0.0182);
+    low_memory_store(0x46C, static_cast<uint8_t>(ticks));
+    low_memory_store(0x46D, static_cast<uint8_t>(ticks >> 8));
+    low_memory_store(0x46E, static_cast<uint8_t>(ticks >> 16));
+}
+
+void housekeeping_duties(bool build_pass)
+{
+    if (core.stop_requested.load() != 0)
+        run_exit_sequence();
+    sound_update();
+    if (build_pass) {
+        if (presentation.auto_display.load() != 0)
+            build_frame();
+    } else {
+        sync_lock_keys();
+    }
+}
+
+void housekeeping_loop()
+{
+    bool build_pass = false;
+    for (;;) {
+        if (core.exit_request.load() != 0 && core.exit_trapping.load() == 0)
+            run_exit_sequence();
+        refresh_timer_ticks(clock_ms());
+        sleep_ms(15);
+        sleep_ms(1);
+        build_pass = !build_pass;
+        housekeeping_duties(build_pass);
+    }
+}
+
+void run_exit_sequence()
+{
+    core.shutting_down = 1;
+    core.event_pending = 1;
+    while (core.threads_finished.load() != 3)
+        sleep_ms(16);
+    // The script opens no files, so there are none to close.
+    audio_close();
+    exit_process(core.exit_code.load());
+}
+
+void stop_program_thread()
+{
+    core.threads_finished.fetch_or(1);
+    while (core.shutting_down.load() == 0)
+        sleep_ms(16);
+    for (;;)
+        sleep_ms(16);
+}

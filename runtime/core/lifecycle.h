@@ -1,0 +1,33 @@
+// The skeleton of the process: start-up in its fixed order, the program,
+// event-timer and housekeeping threads, and every way the process ends.
+#pragma once
+
+#include "runtime/core/core_state.h"
+
+// Process entry: prepares the runtime, starts the threads and gives the main
+// thread to the window's event loop. Never returns.
+[[noreturn]] void run_program(int argc, char** argv, ScriptFunction script);
+
+// The start-up steps before the window: runtime state, program folder,
+// command line, time base, keyboard state, start-up images and the three
+// threads. Returns on the main thread.
+void start_runtime(int argc, char** argv, ScriptFunction script);
+
+// Program thread: reports the thread stopped and waits for the end. Never
+// returns.
+[[noreturn]] void stop_program_thread();
+
+// Housekeeping thread: stops the other threads, closes the audio device and
+// exits with exit_code. Never returns.
+[[noreturn]] void run_exit_sequence();
+
+void program_thread_main();
+void event_timer_loop();
+void housekeeping_loop();
+
+// One pass of housekeeping's duties after its sleeps: the end request, sound
+// upkeep, and frame building or lock-key sync by pass parity.
+void housekeeping_duties(bool build_pass);
+
+// The timer-tick count at 0x46C-0x46E for the clock value now.
+void refresh_timer_ticks(int32_t now_ms);

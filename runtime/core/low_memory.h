@@ -1,0 +1,31 @@
+// The emulated low-memory block of the classic PC. The key ring and keyboard
+// status bytes live inside it (display/keyboard), and the housekeeping thread
+// keeps the timer-tick count at 0x46C-0x46E.
+//
+// Threads: bytes shared between threads are read and written through
+// low_memory_load/low_memory_store, one indivisible byte access each; every
+// byte has one writing thread.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+struct LowMemoryArea {
+    static constexpr size_t size = 0x10FFF3;
+    alignas(64) uint8_t bytes[size];
+
+    void reset();  // zero the whole block
+};
+
+extern LowMemoryArea low_memory;
+
+inline uint8_t low_memory_load(size_t offset)
+{
+    return std::atomic_ref<uint8_t>(low_memory.bytes[offset]).load(std::memory_order_acquire);
+}
+
+inline void low_memory_store(size_t offset, uint8_t value)
+{
+    std::atomic_ref<uint8_t>(low_memory.bytes[offset]).store(value, std::memory_order_release);
+}

@@ -1,0 +1,6 @@
+// The program's window and its event loop on the main thread.
+#pragma once
+
+// Creates the window and runs the window library's event loop on the main
+// thread. Never returns.
+[[noreturn]] void create_window();

@@ -1,0 +1,92 @@
+#include "runtime/platform/headless/headless.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+HeadlessPlatform headless;
+
+void HeadlessPlatform::reset()
+{
+    now_ms = 0;
+    real_sleep = false;
+    on_sleep = nullptr;
+    std::lock_guard<std::mutex> guard(lock);
+    answers.clear();
+    shown.clear();
+    program_path = "/headless/program";
+    current_directory.clear();
+    time_of_day_ms = 0;
+}
+
+int32_t clock_ms()
+{
+    return headless.now_ms.load();
+}
+
+void sleep_ms(int32_t ms)
+{
+    if (ms > 0)
+        headless.now_ms += ms;
+    if (headless.real_sleep && ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    else
+        std::this_thread::yield();
+    if (headless.on_sleep)
+        headless.on_sleep(headless.now_ms.load());
+}
+
+void yield_thread()
+{
+    std::this_thread::yield();
+}
+
+void start_thread(void (*body)())
+{
+    std::thread(body).detach();
+}
+
+bool local_time_of_day_ms(int32_t* out_ms)
+{
+    *out_ms = headless.time_of_day_ms;
+    return true;
+}
+
+std::string program_file_path()
+{
+    return headless.program_path;
+}
+
+bool change_directory(const std::string& folder)
+{
+    headless.current_directory = folder;
+    return true;
+}
+
+MessageBoxAnswer show_message_box(const std::string& title, const std::string& text,
+                                  MessageBoxButtons buttons)
+{
+    std::fprintf(stderr, "[%s] %s\n%s\n", buttons == MessageBoxButtons::ok ? "OK" : "Yes/No",
+                 title.c_str(), text.c_str());
+    std::lock_guard<std::mutex> guard(headless.lock);
+    headless.shown.push_back({title, text, buttons});
+    if (headless.answers.empty())
+        return MessageBoxAnswer::failed;
+    MessageBoxAnswer answer = headless.answers.front();
+    headless.answers.pop_front();
+    return answer;
+}
+
+void set_extended_precision() {}
+
+void install_fpe_handler(void (*handler)(int))
+{
+    std::signal(SIGFPE, handler);
+}
+
+void exit_process(int code)
+{
+    std::exit(code);
+}

@@ -1,0 +1,52 @@
+// The operating-system services the runtime needs, behind one narrow
+// interface. Each backend (platform/x11, platform/headless) implements every
+// function declared here; an executable links exactly one backend.
+//
+// Threading: every function may be called from any thread unless it says
+// otherwise.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Milliseconds since the process started, on a monotonic clock, as the signed
+// 32-bit value the waits and sound timings compute with.
+int32_t clock_ms();
+
+// Sleeps at least ms milliseconds; 0 gives up the rest of the time slice.
+void sleep_ms(int32_t ms);
+
+// Gives up the rest of the current time slice.
+void yield_thread();
+
+// Starts a detached thread at normal priority running body.
+void start_thread(void (*body)());
+
+// Milliseconds from local midnight to the current wall-clock second, or false
+// when the calendar time or its local conversion is not to be had.
+bool local_time_of_day_ms(int32_t* out_ms);
+
+// Full path of the program's own file; empty when it cannot be found.
+std::string program_file_path();
+
+// Makes folder the current directory; false on failure.
+bool change_directory(const std::string& folder);
+
+enum class MessageBoxButtons { ok, yes_no };
+enum class MessageBoxAnswer { ok, yes, no, failed };
+
+// Shows a modal message box and waits for the answer. With yes_no, Return
+// answers Yes and Escape answers No. Without a display the title and text go
+// to standard error and the answer is `failed`.
+MessageBoxAnswer show_message_box(const std::string& title, const std::string& text,
+                                  MessageBoxButtons buttons);
+
+// Asks the floating-point unit for extended (64-bit significand) precision.
+// SSE arithmetic on x86-64 has no precision control, so this is a no-op there.
+void set_extended_precision();
+
+// Routes the floating-point exception signal of the calling process to handler.
+void install_fpe_handler(void (*handler)(int));
+
+// Ends the process at once with code.
+[[noreturn]] void exit_process(int code);

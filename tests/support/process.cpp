@@ -1,0 +1,129 @@
+#include "tests/support/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+long long monotonic_ms()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string built_program(const std::string& name)
+{
+    return std::string(TEST_BIN_DIR) + "/" + name;
+}
+
+ChildProcess ChildProcess::start(const std::string& program, const std::vector<std::string>& args,
+                                 const std::vector<std::pair<std::string, std::string>>& env,
+                                 const std::string& working_dir)
+{
+    ChildProcess child;
+    char name[] = "/tmp/e2e-stderr-XXXXXX";
+    int fd = mkstemp(name);
+    child.stderr_path = name;
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (fd >= 0) {
+            dup2(fd, 2);
+            close(fd);
+        }
+        for (const auto& [key, value] : env)
+            setenv(key.c_str(), value.c_str(), 1);
+        if (!working_dir.empty() && chdir(working_dir.c_str()) != 0)
+            _exit(126);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    if (fd >= 0)
+        close(fd);
+    child.pid = pid;
+    return child;
+}
+
+bool ChildProcess::wait_for_exit(int timeout_ms, int* exit_code)
+{
+    if (pid <= 0)
+        return false;
+    long long deadline = monotonic_ms() + timeout_ms;
+    for (;;) {
+        int status = 0;
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            pid = -1;
+            if (exit_code)
+                *exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return true;
+        }
+        if (monotonic_ms() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+bool ChildProcess::running()
+{
+    if (pid <= 0)
+        return false;
+    int status = 0;
+    return waitpid(pid, &status, WNOHANG) == 0;
+}
+
+void ChildProcess::kill_now()
+{
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+}
+
+std::string ChildProcess::stderr_text() const
+{
+    std::ifstream in(stderr_path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+ChildProcess::~ChildProcess()
+{
+    kill_now();
+    if (!stderr_path.empty())
+        unlink(stderr_path.c_str());
+}
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : pid(other.pid), stderr_path(std::move(other.stderr_path))
+{
+    other.pid = -1;
+    other.stderr_path.clear();
+}
+
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept
+{
+    if (this != &other) {
+        kill_now();
+        if (!stderr_path.empty())
+            unlink(stderr_path.c_str());
+        pid = other.pid;
+        stderr_path = std::move(other.stderr_path);
+        other.pid = -1;
+        other.stderr_path.clear();
+    }
+    return *this;
+}

@@ -1,0 +1,38 @@
+// Child processes for end-to-end tests: start with extra environment, wait
+// with a deadline, read the exit code.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct ChildProcess {
+    pid_t pid = -1;
+    std::string stderr_path;  // the child's standard error goes here
+
+    // Starts program with args; env entries are added as NAME=value.
+    static ChildProcess start(const std::string& program, const std::vector<std::string>& args,
+                              const std::vector<std::pair<std::string, std::string>>& env,
+                              const std::string& working_dir = "");
+
+    // Waits up to timeout_ms; true and the exit code (or 128 + signal) when it
+    // ended in time.
+    bool wait_for_exit(int timeout_ms, int* exit_code);
+    bool running();
+    void kill_now();
+    std::string stderr_text() const;
+    ChildProcess() = default;
+    ChildProcess(ChildProcess&& other) noexcept;
+    ChildProcess& operator=(ChildProcess&& other) noexcept;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess();
+};
+
+// Path of a program built into the build's bin folder.
+std::string built_program(const std::string& name);
+
+// Milliseconds on a monotonic clock.
+long long monotonic_ms();

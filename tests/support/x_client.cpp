@@ -1,0 +1,142 @@
+#include "tests/support/x_client.h"
+
+#include <X11/Xlib.h>
+
+#include "tests/support/process.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <thread>
+
+XClient::XClient(const std::string& display_name)
+{
+    display = XOpenDisplay(display_name.c_str());
+}
+
+XClient::~XClient()
+{
+    if (display)
+        XCloseDisplay(display);
+}
+
+namespace {
+
+std::string window_title(Display* display, Window window)
+{
+    char* name = nullptr;
+    std::string title;
+    if (XFetchName(display, window, &name) && name) {
+        title = name;
+        XFree(name);
+    }
+    return title;
+}
+
+Window search(Display* display, Window window, const std::string& title)
+{
+    if (window_title(display, window) == title)
+        return window;
+    Window root_return, parent_return;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root_return, &parent_return, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i)
+        found = search(display, children[i], title);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+int ignore_errors(Display*, XErrorEvent*)
+{
+    return 0;  // windows may vanish while we look at them
+}
+
+}  // namespace
+
+XWindowId XClient::find_window(const std::string& title)
+{
+    XSetErrorHandler(ignore_errors);
+    return search(display, DefaultRootWindow(display), title);
+}
+
+XWindowId XClient::wait_for_window(const std::string& title, int timeout_ms)
+{
+    long long deadline = monotonic_ms() + timeout_ms;
+    do {
+        Window window = find_window(title);
+        if (window)
+            return window;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (monotonic_ms() < deadline);
+    return 0;
+}
+
+void XClient::key_down(const std::string& keysym)
+{
+    KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keysym.c_str()));
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XFlush(display);
+}
+
+void XClient::key_up(const std::string& keysym)
+{
+    KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keysym.c_str()));
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XFlush(display);
+}
+
+void XClient::type_key(const std::string& keysym, const std::vector<std::string>& modifiers)
+{
+    for (const std::string& modifier : modifiers)
+        key_down(modifier);
+    key_down(keysym);
+    key_up(keysym);
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
+        key_up(*it);
+    XSync(display, False);
+}
+
+void XClient::focus(XWindowId window)
+{
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+}
+
+std::vector<uint32_t> XClient::screenshot(int* width, int* height)
+{
+    Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, root, &attributes);
+    *width = attributes.width;
+    *height = attributes.height;
+    XImage* image = XGetImage(display, root, 0, 0, attributes.width, attributes.height, AllPlanes,
+                              ZPixmap);
+    std::vector<uint32_t> pixels(static_cast<size_t>(attributes.width) * attributes.height);
+    if (!image)
+        return pixels;
+    for (int y = 0; y < attributes.height; ++y)
+        for (int x = 0; x < attributes.width; ++x)
+            pixels[static_cast<size_t>(y) * attributes.width + x] =
+                static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixels;
+}
+
+void XClient::request_close(XWindowId window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}

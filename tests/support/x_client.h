@@ -1,0 +1,38 @@
+// A test's own connection to the X server: finding windows by title, typing
+// real keys through XTEST, reading pixels from the screen and asking a window
+// to close the way a window manager does.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Xlib stays out of this header: its macros (None, Bool, Status) collide with
+// GoogleTest's names in test files.
+struct _XDisplay;
+using XWindowId = unsigned long;
+
+struct XClient {
+    _XDisplay* display = nullptr;
+
+    explicit XClient(const std::string& display_name);
+    ~XClient();
+    XClient(const XClient&) = delete;
+    XClient& operator=(const XClient&) = delete;
+
+    // The first window whose title is title, or 0 when none exists (yet).
+    XWindowId find_window(const std::string& title);
+    // Waits up to timeout_ms for such a window; 0 when none appeared.
+    XWindowId wait_for_window(const std::string& title, int timeout_ms);
+    // Sends a key press and release (keysym name as in "Return", "a", "F4")
+    // with modifier keysym names held around it ("Alt_L", "Control_L").
+    void type_key(const std::string& keysym, const std::vector<std::string>& modifiers = {});
+    void key_down(const std::string& keysym);
+    void key_up(const std::string& keysym);
+    // Gives the keyboard focus to window.
+    void focus(XWindowId window);
+    // The root window's pixels as 0xRRGGBB words, rows from the top.
+    std::vector<uint32_t> screenshot(int* width, int* height);
+    // Sends WM_PROTOCOLS / WM_DELETE_WINDOW to window.
+    void request_close(XWindowId window);
+};

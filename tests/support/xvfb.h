@@ -1,0 +1,14 @@
+// A private X server for one test program: Xvfb on a free display number,
+// started on first use and stopped at exit.
+#pragma once
+
+#include <string>
+
+struct XvfbOptions {
+    int width = 1280;
+    int height = 960;
+};
+
+// Starts (once per process and size) an Xvfb and returns its DISPLAY name,
+// such as ":57". Fails the calling test when no server can be started.
+std::string private_display(const XvfbOptions& options = {});
