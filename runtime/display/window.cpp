@@ -9,3 +9,5 @@ void create_window()
     for (;;)
         sleep_ms(100);
 }
+
+void cycle_fullscreen() {}

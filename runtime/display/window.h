@@ -4,3 +4,6 @@
 // Creates the window and runs the window library's event loop on the main
 // thread. Never returns.
 [[noreturn]] void create_window();
+
+// Alt+Enter: steps to the next full-screen mode. Main thread.
+void cycle_fullscreen();

@@ -41,6 +41,18 @@ enum class MessageBoxAnswer { ok, yes, no, failed };
 MessageBoxAnswer show_message_box(const std::string& title, const std::string& text,
                                   MessageBoxButtons buttons);
 
+// The lock and modifier keys as the window system sees them.
+struct KeyboardSnapshot {
+    bool scroll_lock_on = false, caps_lock_on = false, num_lock_on = false;
+    bool scroll_lock_held = false;
+    bool left_shift_held = false, right_shift_held = false;
+    bool left_ctrl_held = false, right_ctrl_held = false;
+    bool left_alt_held = false, right_alt_held = false;
+};
+
+// Reads the lock and modifier keys; false when the window system cannot say.
+bool read_keyboard_state(KeyboardSnapshot* out);
+
 // Asks the floating-point unit for extended (64-bit significand) precision.
 // SSE arithmetic on x86-64 has no precision control, so this is a no-op there.
 void set_extended_precision();

@@ -90,3 +90,9 @@ void exit_process(int code)
 {
     std::exit(code);
 }
+
+bool read_keyboard_state(KeyboardSnapshot* out)
+{
+    *out = KeyboardSnapshot{};
+    return true;
+}
