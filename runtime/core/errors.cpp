@@ -46,9 +46,9 @@ std::string format_measured(const char* format, Args... args)
     int length = std::snprintf(nullptr, 0, format, args...);
     if (length < 0)
         exit_process(0);
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), format, args...);
-    text.resize(static_cast<size_t>(length));
+    // A string keeps room for its terminator, so length + 1 bytes fit.
+    std::string text(static_cast<size_t>(length), '\0');
+    std::snprintf(text.data(), static_cast<size_t>(length) + 1, format, args...);
     return text;
 }
 
