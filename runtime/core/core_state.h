@@ -53,6 +53,10 @@ struct CoreState {
     // The arguments after the program name joined by single spaces.
     std::string command_line;
 
+    // Time in ms of the last pass limit_rate let through; 0 until the first.
+    // Program thread only.
+    double limit_last_ms = 0;
+
     // The demo script the program thread runs.
     ScriptFunction script = nullptr;
 
