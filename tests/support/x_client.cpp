@@ -26,11 +26,13 @@ namespace {
 
 std::string window_title(Display* display, Window window)
 {
-    char* name = nullptr;
+    // WM_NAME may be STRING or UTF8_STRING (XFetchName reads only the
+    // former); the titles we look for are ASCII, so the raw bytes serve.
+    XTextProperty property{};
     std::string title;
-    if (XFetchName(display, window, &name) && name) {
-        title = name;
-        XFree(name);
+    if (XGetWMName(display, window, &property) && property.value) {
+        title.assign(reinterpret_cast<const char*>(property.value), property.nitems);
+        XFree(property.value);
     }
     return title;
 }

@@ -1,0 +1,81 @@
+// The process lifecycle on a real X server: the error dialog answered with the
+// keyboard, and the program's folder as its current directory.
+#include "tests/support/process.h"
+#include "tests/support/x_client.h"
+#include "tests/support/xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace {
+
+std::vector<std::pair<std::string, std::string>> program_env()
+{
+    return {{"DISPLAY", private_display()}, {"ALSOFT_DRIVERS", "null"}};
+}
+
+struct DialogAnswer {
+    const char* key;
+    bool continues;
+};
+
+void PrintTo(const DialogAnswer& answer, std::ostream* out)
+{
+    *out << answer.key;
+}
+
+class ErrorDialog : public ::testing::TestWithParam<DialogAnswer> {};
+
+TEST_P(ErrorDialog, AnswerFromTheKeyboard)
+{
+    XClient x(private_display());
+    ASSERT_NE(x.display, nullptr);
+    ChildProcess program = ChildProcess::start(built_program("e2e_spine_error"), {}, program_env());
+    XWindowId dialog = x.wait_for_window("Unhandled Error #258", 15000);
+    ASSERT_NE(dialog, 0u) << program.stderr_text();
+    // Give the box a moment to map its buttons before it takes the key.
+    usleep(300 * 1000);
+    x.focus(dialog);
+    long long sent = monotonic_ms();
+    x.type_key(GetParam().key);
+    int code = -1;
+    ASSERT_TRUE(program.wait_for_exit(5000, &code)) << program.stderr_text();
+    long long took = monotonic_ms() - sent;
+    EXPECT_EQ(code, 0);
+    std::string output = program.stderr_text();
+    EXPECT_EQ(output.find("continued") != std::string::npos, GetParam().continues) << output;
+    if (!GetParam().continues) {
+        EXPECT_LT(took, 200) << "No must end the process promptly";
+    }
+    std::printf("answer %s: process ended %lld ms after the key\n", GetParam().key, took);
+}
+
+INSTANTIATE_TEST_SUITE_P(YesAndNo, ErrorDialog,
+                         ::testing::Values(DialogAnswer{"Escape", false},
+                                           DialogAnswer{"Return", true}),
+                         [](const auto& info) {
+                             return std::string(info.param.continues ? "ReturnContinues"
+                                                                     : "EscapeEnds");
+                         });
+
+TEST(ProgramFolder, IsTheCurrentDirectoryFromAnywhere)
+{
+    namespace fs = std::filesystem;
+    std::string program = built_program("e2e_spine_error");
+    std::string folder = fs::canonical(fs::path(program).parent_path()).string();
+    std::string elsewhere = fs::temp_directory_path().string();
+    std::string relative = fs::relative(program, elsewhere).string();
+    for (const std::string& path : {program, relative}) {
+        ChildProcess child = ChildProcess::start(path, {"cwd"}, program_env(), elsewhere);
+        int code = -1;
+        ASSERT_TRUE(child.wait_for_exit(15000, &code)) << path;
+        EXPECT_EQ(code, 0) << child.stderr_text();
+        EXPECT_NE(child.stderr_text().find("cwd=" + folder + "\n"), std::string::npos)
+            << path << ": " << child.stderr_text();
+    }
+}
+
+}  // namespace
