@@ -170,6 +170,9 @@ bool init_image_record(int32_t slot, uint8_t* pixels, int32_t width, int32_t hei
 int32_t create_image(int32_t width, int32_t height, int32_t mode);
 // Frees a record's owned blocks and releases its slot.
 void destroy_image(int32_t slot);
+// A copy of slot's image in a new slot with blocks of its own (not a screen
+// page), made whatever error is pending; -1 when it cannot be had.
+int32_t duplicate_image(int32_t slot);
 
 // Bits of new_image's passed.
 constexpr uint32_t new_image_mode_given = 1;
