@@ -1,0 +1,73 @@
+// The blended fill, the blended row copy and the fill rule.
+//
+// Threads: program thread. The tables are read-only here.
+#include "runtime/image/pixel_rows.h"
+
+#include "runtime/image/colour.h"
+
+#include <algorithm>
+#include <cstring>
+
+void blend_fill(uint32_t* first, size_t stride, int32_t count, int32_t rows, uint32_t colour)
+{
+    uint32_t a = colour >> 24;
+    const uint8_t* alpha_row = blend_tables.alpha->entry[a];
+    if (a == 127 || a == 128) {
+        uint32_t half_source = colour & 0xFEFEFEu;
+        for (int32_t y = 0; y < rows; ++y) {
+            uint32_t* pixel = first + size_t(y) * stride;
+            for (int32_t x = 0; x < count; ++x) {
+                uint32_t d = pixel[x];
+                pixel[x] = ((half_source + (d & 0xFEFEFEu)) >> 1) |
+                           (uint32_t(alpha_row[d >> 24]) << 24);
+            }
+        }
+        return;
+    }
+    // The colour fixes one table row per channel for the whole fill.
+    const uint8_t* red_row = blend_tables.blend->entry[a][(colour >> 16) & 0xFF];
+    const uint8_t* green_row = blend_tables.blend->entry[a][(colour >> 8) & 0xFF];
+    const uint8_t* blue_row = blend_tables.blend->entry[a][colour & 0xFF];
+    for (int32_t y = 0; y < rows; ++y) {
+        uint32_t* pixel = first + size_t(y) * stride;
+        for (int32_t x = 0; x < count; ++x) {
+            uint32_t d = pixel[x];
+            pixel[x] = uint32_t(alpha_row[d >> 24]) << 24 |
+                       uint32_t(red_row[(d >> 16) & 0xFF]) << 16 |
+                       uint32_t(green_row[(d >> 8) & 0xFF]) << 8 | blue_row[d & 0xFF];
+        }
+    }
+}
+
+void blend_row(uint32_t* destination, const uint32_t* source, int32_t count)
+{
+    for (int32_t x = 0; x < count; ++x)
+        destination[x] = blend_pixel(destination[x], source[x]);
+}
+
+void fill_pixels(ImageRecord& image, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                 uint32_t colour, bool replace)
+{
+    if (image.text_mode)
+        return;
+    int32_t count = x2 - x1 + 1;
+    int32_t rows = y2 - y1 + 1;
+    size_t width = image.width;
+    if (!image.is_32bit()) {
+        uint8_t index = uint8_t(colour & image.colour_mask);
+        for (int32_t y = y1; y <= y2; ++y)
+            std::memset(image.pixels + size_t(y) * width + size_t(x1), index, size_t(count));
+        return;
+    }
+    uint32_t alpha = colour >> 24;
+    uint32_t* first = image.words() + size_t(y1) * width + size_t(x1);
+    if (replace || image.blend_off || alpha == 255) {
+        std::fill(first, first + count, colour);
+        for (int32_t y = 1; y < rows; ++y)
+            std::memcpy(first + size_t(y) * width, first, size_t(count) * sizeof(uint32_t));
+        return;
+    }
+    if (alpha == 0)
+        return;
+    blend_fill(first, width, count, rows, colour);
+}
