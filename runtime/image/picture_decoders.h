@@ -1,0 +1,60 @@
+// Picture decoding from bytes in memory: the four format adapters, the limits
+// every decoded picture must meet, and decode_picture, which recognises the
+// format by the first bytes and falls back to the general decoder.
+//
+// Threads: any thread; the adapters keep no state between calls.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+// A decoded block of 0xAARRGGBB words, released by whichever library or
+// allocator made it.
+using PixelBlock = std::unique_ptr<uint32_t, void (*)(void*)>;
+
+struct DecodedPicture {
+    int32_t success = 0;  // bit 0 set when the picture decoded
+    int32_t width = 0;
+    int32_t height = 0;
+    // width x height words, rows from the top, no gaps between rows; bytes
+    // blue, green, red, alpha in memory.
+    PixelBlock pixels{nullptr, &std::free};
+
+    bool decoded() const { return (success & 1) != 0; }
+};
+
+// The image record keeps 16-bit sizes.
+constexpr int64_t largest_picture_side = 65535;
+
+// No format read here packs more pixels into one byte of file than this
+// (deflate at its 1032:1 limit over 1-bit pixels gives about 8,300), so a
+// header that claims more pixels for the file's length is damaged; refusing
+// it keeps a few bytes from driving a huge allocation or a long decode.
+constexpr int64_t densest_pixels_per_byte = 16384;
+
+// True when a width x height picture decoded from a file of file_length bytes
+// may be allocated: both sides 1..65,535, no more pixels than the file can
+// carry, and a block size that the address space can express.
+bool picture_size_allowed(int64_t width, int64_t height, int32_t file_length);
+
+// Turns count pixels stored red, green, blue, alpha into blue, green, red,
+// alpha, in place.
+void swap_red_blue(uint8_t* bytes, size_t count);
+
+// Each adapter clears out first, then sets width, height, pixels and success
+// bit 0 only when the whole picture decoded.
+void decode_png_picture(const uint8_t* bytes, int32_t length, DecodedPicture* out);
+void decode_bmp_picture(const uint8_t* bytes, int32_t length, DecodedPicture* out);
+void decode_jpeg_picture(const uint8_t* bytes, int32_t length, DecodedPicture* out);
+void decode_any_picture(const uint8_t* bytes, int32_t length, DecodedPicture* out);
+
+enum class PictureFormat { none, png, bmp, jpeg };
+
+// The format the first bytes announce; a BMP counts only when its file-size
+// field equals length.
+PictureFormat recognise_picture(const uint8_t* bytes, int32_t length);
+
+// The adapter of the recognised format, then the general decoder when that
+// one was not possible or failed.
+void decode_picture(const uint8_t* bytes, int32_t length, DecodedPicture* out);
