@@ -1,13 +1,121 @@
+// Start-up of the window library on the main thread: the window, the
+// graphics extensions, the callbacks, and the close request. The window
+// library keeps the main thread for the rest of the process.
 #include "runtime/display/window.h"
 
+#include "runtime/core/core_state.h"
+#include "runtime/display/input.h"
+#include "runtime/display/presenter.h"
 #include "runtime/platform/platform.h"
+#include "runtime/platform/window_system.h"
 
-// FIXME: the freeglut window arrives with the presenter; until then the main
-// thread waits for the exit sequence to end the process.
+#include <GL/glew.h>
+#include <GL/freeglut.h>
+
+namespace {
+
+// How often the keys that only the window system reports are collected.
+constexpr unsigned window_system_poll_ms = 10;
+
+void on_keyboard(unsigned char character, int, int)
+{
+    translate_char_key(character, true);
+}
+
+void on_keyboard_up(unsigned char character, int, int)
+{
+    translate_char_key(character, false);
+}
+
+void on_special(int key, int, int)
+{
+    translate_special_key(key, true);
+}
+
+void on_special_up(int key, int, int)
+{
+    translate_special_key(key, false);
+}
+
+// The mouse feeds only facilities this runtime does not have.
+void on_mouse_button(int, int, int, int) {}
+void on_mouse_motion(int, int) {}
+void on_mouse_wheel(int, int, int, int) {}
+
+void on_window_system_key(WindowSystemKey key, bool down)
+{
+    KeyCode code = key == WindowSystemKey::pause ? key_pause : key_break;
+    if (down)
+        key_down(code);
+    else
+        key_up(code);
+}
+
+void poll_window_system(int)
+{
+    if (window_state.glut_window == 0)
+        return;
+    window_system_poll(on_window_system_key);
+    glutTimerFunc(window_system_poll_ms, poll_window_system, 0);
+}
+
+// The close button or the window manager's close request. The window
+// library destroys the window after this returns (it cannot keep it), so the
+// process ends through the exit sequence with the window already gone.
+void on_close()
+{
+    core.exit_request.fetch_or(1);
+    window_state.glut_window = 0;
+}
+
+void on_reshape_callback(int width, int height)
+{
+    on_reshape(width, height);
+}
+
+}  // namespace
+
 void create_window()
 {
+    // The command line belongs to the script; the window library gets none
+    // of it, so no argument of the script can be taken for one of its own.
+    char program_name[] = "program";
+    char* arguments[] = {program_name, nullptr};
+    int argument_count = 1;
+    glutInit(&argument_count, arguments);
+    glutInitDisplayMode(GLUT_DOUBLE | GLUT_DEPTH | GLUT_MULTISAMPLE | GLUT_RGBA);
+    glutInitWindowSize(640, 400);
+    if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0)
+        exit_process(1);
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
+    window_state.glut_window = glutCreateWindow("Untitled");
+    window_system_attach();
+
+    GLenum glew_status = glewInit();
+    if (glew_status != GLEW_OK)
+        show_message_box("Alert", reinterpret_cast<const char*>(glewGetErrorString(glew_status)),
+                         MessageBoxButtons::ok);
+    window_state.framebuffer_object_supported = glewIsSupported("GL_EXT_framebuffer_object");
+
+    glutDisplayFunc(present_frame);
+    glutTimerFunc(8, request_redisplay, 0);
+    glutKeyboardFunc(on_keyboard);
+    glutKeyboardUpFunc(on_keyboard_up);
+    glutSpecialFunc(on_special);
+    glutSpecialUpFunc(on_special_up);
+    glutMouseFunc(on_mouse_button);
+    glutMotionFunc(on_mouse_motion);
+    glutPassiveMotionFunc(on_mouse_motion);
+    glutReshapeFunc(on_reshape_callback);
+    glutMouseWheelFunc(on_mouse_wheel);
+    glutCloseFunc(on_close);
+    glutTimerFunc(window_system_poll_ms, poll_window_system, 0);
+
+    glutMainLoop();
+
+    // Only a closed window ends the loop. The exit sequence, already asked
+    // for by on_close, ends the process.
+    window_system_detach();
     for (;;)
         sleep_ms(100);
 }
-
-void cycle_fullscreen() {}

@@ -1,0 +1,11 @@
+// No window system: nothing to watch.
+#include "runtime/platform/window_system.h"
+
+bool window_system_attach()
+{
+    return false;
+}
+
+void window_system_poll(void (*)(WindowSystemKey, bool)) {}
+
+void window_system_detach() {}

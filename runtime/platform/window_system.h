@@ -1,0 +1,20 @@
+// Window-system services the window library does not give: keys it never
+// reports (Pause, and Break as Ctrl+Pause) and key repeats that arrive as
+// repeated presses without releases between them.
+//
+// Threads: main thread only, after the window library created the window
+// (its drawing context must be current).
+#pragma once
+
+enum class WindowSystemKey { pause, break_key };
+
+// Watches the current window for the keys above and asks the window
+// library's own connection for auto-repeat as repeated presses. False when
+// the window system offers neither (the other functions then do nothing).
+bool window_system_attach();
+
+// Hands every key event seen since the last call to handler, in order.
+void window_system_poll(void (*handler)(WindowSystemKey key, bool down));
+
+// Stops watching; the window is gone.
+void window_system_detach();

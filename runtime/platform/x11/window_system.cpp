@@ -1,0 +1,68 @@
+// Pause and Break on X11. They reach the window as key events that the
+// window library drops, so a second connection selects key events on the
+// same window and picks them out. The window library's own connection is
+// asked for detectable auto-repeat, so a held key repeats as presses only.
+#include "runtime/platform/window_system.h"
+
+#include <GL/glx.h>
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace {
+
+struct PauseWatch {
+    Display* connection = nullptr;
+    Window window = 0;
+    // Whether the Pause key's press was reported as Break, so its release is
+    // reported as the same key whatever Ctrl does in between.
+    bool pressed_as_break = false;
+};
+
+PauseWatch watch;
+
+}  // namespace
+
+bool window_system_attach()
+{
+    Display* own = glXGetCurrentDisplay();
+    Window window = glXGetCurrentDrawable();
+    if (own == nullptr || window == 0)
+        return false;
+    Bool supported = False;
+    XkbSetDetectableAutoRepeat(own, True, &supported);
+
+    watch.connection = XOpenDisplay(DisplayString(own));
+    if (watch.connection == nullptr)
+        return false;
+    watch.window = window;
+    XkbSetDetectableAutoRepeat(watch.connection, True, &supported);
+    XSelectInput(watch.connection, window, KeyPressMask | KeyReleaseMask);
+    XFlush(watch.connection);
+    return true;
+}
+
+void window_system_poll(void (*handler)(WindowSystemKey key, bool down))
+{
+    if (watch.connection == nullptr)
+        return;
+    while (XPending(watch.connection) > 0) {
+        XEvent event;
+        XNextEvent(watch.connection, &event);
+        if (event.type != KeyPress && event.type != KeyRelease)
+            continue;
+        if (XLookupKeysym(&event.xkey, 0) != XK_Pause)
+            continue;
+        bool down = event.type == KeyPress;
+        if (down)
+            watch.pressed_as_break = (event.xkey.state & ControlMask) != 0;
+        handler(watch.pressed_as_break ? WindowSystemKey::break_key : WindowSystemKey::pause, down);
+    }
+}
+
+void window_system_detach()
+{
+    if (watch.connection != nullptr)
+        XCloseDisplay(watch.connection);
+    watch = PauseWatch{};
+}
