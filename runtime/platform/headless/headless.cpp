@@ -19,6 +19,7 @@ void HeadlessPlatform::reset()
     program_path = "/headless/program";
     current_directory.clear();
     time_of_day_ms = 0;
+    keyboard_snapshot = KeyboardSnapshot{};
 }
 
 int32_t clock_ms()
@@ -89,10 +90,4 @@ void install_fpe_handler(void (*handler)(int))
 void exit_process(int code)
 {
     std::exit(code);
-}
-
-bool read_keyboard_state(KeyboardSnapshot* out)
-{
-    *out = KeyboardSnapshot{};
-    return true;
 }

@@ -35,7 +35,9 @@ struct HeadlessPlatform {
     std::string program_path = "/headless/program";
     std::string current_directory;
     int32_t time_of_day_ms = 0;
-    std::mutex lock;  // guards answers and shown
+    // What read_keyboard_state reports.
+    KeyboardSnapshot keyboard_snapshot;
+    std::mutex lock;  // guards answers, shown and keyboard_snapshot
 
     void reset();
 };
