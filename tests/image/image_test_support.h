@@ -1,0 +1,60 @@
+// A fresh image store for each image test, as start-up leaves it, with
+// helpers to make the demo's screen and to read and write pixels.
+#pragma once
+
+#include "runtime/core/core_state.h"
+#include "runtime/image/colour.h"
+#include "runtime/image/image_store.h"
+#include "runtime/platform/headless/headless.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+// 0xAARRGGBB from its four components.
+constexpr uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
+{
+    return a << 24 | r << 16 | g << 8 | b;
+}
+
+class ImageStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        core.reset();
+        headless.reset();
+        image_store.builder_holds_screen = nullptr;
+        image_store.screen_replaced = nullptr;
+        prepare_image_store();
+        create_startup_images();
+    }
+
+    void TearDown() override { image_store.reset(); }
+
+    // The demo's 640x480 true-colour screen, selected (handle -12).
+    ImageHandle make_screen(int32_t width = 640, int32_t height = 480)
+    {
+        ImageHandle handle = new_image(width, height, 32, new_image_mode_given);
+        select_screen(handle, 0, 0, 0, 0, select_screen_first_given);
+        return handle;
+    }
+
+    static ImageRecord& record(ImageHandle handle) { return image_store.slot(-handle); }
+
+    static uint32_t& pixel(ImageHandle handle, int32_t x, int32_t y)
+    {
+        ImageRecord& r = record(handle);
+        return r.words()[size_t(y) * r.width + size_t(x)];
+    }
+
+    static void fill_image(ImageHandle handle, uint32_t colour)
+    {
+        ImageRecord& r = record(handle);
+        std::fill(r.words(), r.words() + size_t(r.width) * r.height, colour);
+    }
+
+    static int32_t pending() { return core.pending_error.load(); }
+    static void clear_error() { core.pending_error = 0; }
+};
