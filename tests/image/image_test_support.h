@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // 0xAARRGGBB from its four components.
@@ -41,6 +42,7 @@ protected:
         return handle;
     }
 
+public:
     static ImageRecord& record(ImageHandle handle) { return image_store.slot(-handle); }
 
     static uint32_t& pixel(ImageHandle handle, int32_t x, int32_t y)
@@ -57,4 +59,20 @@ protected:
 
     static int32_t pending() { return core.pending_error.load(); }
     static void clear_error() { core.pending_error = 0; }
+
+    // Row y, columns x0..x1, as '#' where the pixel is colour, else '.'.
+    static std::string row_mask(ImageHandle h, int32_t y, int32_t x0, int32_t x1,
+                                uint32_t colour)
+    {
+        std::string mask;
+        for (int32_t x = x0; x <= x1; ++x)
+            mask += pixel(h, x, y) == colour ? '#' : '.';
+        return mask;
+    }
+
+    static int64_t count_of(ImageHandle h, uint32_t colour)
+    {
+        const ImageRecord& r = record(h);
+        return std::count(r.words(), r.words() + size_t(r.width) * r.height, colour);
+    }
 };
