@@ -35,6 +35,5 @@ constexpr uint8_t next_key_ring_offset(uint8_t offset)
 void empty_key_ring();
 
 // Appends one entry unless the ring is full (or not set up), in which case
-// the key is lost.
-// Main thread only: the tail has one writer.
+// the key is lost. Main thread only: the tail has one writer.
 void append_key_entry(uint8_t character, uint8_t scan_code);
