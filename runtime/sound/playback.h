@@ -1,6 +1,39 @@
-// Sound playback through the default audio device.
+// Sound playback through the default audio device with OpenAL Soft: every
+// channel is a buffer of signed 16-bit mono samples at 44,100 Hz played by a
+// source of its own, a stereo sound's two sources just left and right of the
+// listener.
+//
+// Threads: audio_open on the main thread at start-up; sound_play,
+// sound_play_looping, sound_stop and sound_refresh on the program thread;
+// sound_update on the housekeeping thread; audio_close on the housekeeping
+// thread at the end. OpenAL mixes on threads of its own.
 #pragma once
 
+#include "runtime/sound/sound_state.h"
+
+// Opens the default device and makes a context current for the process; ends
+// the process with code 111 without a device, 222 without a context. Acts
+// once.
 void audio_open();
+
+// Closes the device. The process exits right after.
 void audio_close();
+
+// Starts the sound from the beginning, or resumes it when paused. Handle 0
+// does nothing; a handle not in use raises 5.
+void sound_play(SoundHandle handle);
+
+// sound_play with looping on.
+void sound_play_looping(SoundHandle handle);
+
+// Stops the sound's sources together.
+void sound_stop(SoundHandle handle);
+
+// Brings an entry in line with its sources: reads the play state, deletes the
+// sources of a stopped sound (outside sound_play), applies position, volume
+// and position jumps.
+void sound_refresh(SoundEntry& entry);
+
+// One pass of the housekeeping thread: ends running limits that are due and
+// marks closed sounds that have stopped for freeing.
 void sound_update();
