@@ -86,5 +86,10 @@ void install_fpe_handler(void (*handler)(int))
 
 void exit_process(int code)
 {
-    std::exit(code);
+    // The process ends from a runtime thread while the main thread is still
+    // inside the window library's loop; running static destructors and the
+    // GL driver's exit handlers under it crashes. Everything the program
+    // writes is closed before this point, so flushing stdio is enough.
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
