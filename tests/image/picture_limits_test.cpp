@@ -1,0 +1,272 @@
+// Bad picture files: sizes the image record cannot hold, headers that claim
+// far more pixels than the file carries, damaged and cut-off files, and every
+// input the fuzzer ever crashed on. Each gives a clear result, never a crash.
+#include "runtime/core/core_state.h"
+#include "runtime/image/image_store.h"
+#include "runtime/image/load_image.h"
+#include "runtime/image/picture_decoders.h"
+#include "runtime/platform/headless/headless.h"
+#include "tests/image/picture_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <lodepng.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+const std::string fixture_dir = std::string(TEST_SOURCE_DIR) + "/fixtures/pictures/";
+
+// Decodes a private heap copy of exactly the given bytes, so that a sanitizer
+// build reports any read past them.
+DecodedPicture decode_copy(const uint8_t* bytes, size_t length)
+{
+    std::unique_ptr<uint8_t[]> copy(new uint8_t[length == 0 ? 1 : length]);
+    if (length)
+        std::memcpy(copy.get(), bytes, length);
+    DecodedPicture picture;
+    decode_picture(copy.get(), static_cast<int32_t>(length), &picture);
+    return picture;
+}
+
+void put_u16_le(Bytes* file, size_t at, uint32_t value)
+{
+    (*file)[at] = value & 255;
+    (*file)[at + 1] = value >> 8 & 255;
+}
+
+void put_u32_le(Bytes* file, size_t at, uint32_t value)
+{
+    put_u16_le(file, at, value & 0xFFFF);
+    put_u16_le(file, at + 2, value >> 16);
+}
+
+void put_u16_be(Bytes* file, size_t at, uint32_t value)
+{
+    (*file)[at] = value >> 8 & 255;
+    (*file)[at + 1] = value & 255;
+}
+
+// Offset of the first JPEG frame header (SOFn) marker.
+size_t find_frame_header(const Bytes& jpeg)
+{
+    for (size_t i = 2; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2))
+            return i;
+    return 0;
+}
+
+TEST(PictureSizeAllowed, SidesDensityAndBlock)
+{
+    struct Case {
+        int64_t width, height;
+        int32_t file_length;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {1, 1, 1, true},
+        {65535, 1, 100, true},
+        {65536, 1, 100, false},
+        {1, 65536, 100, false},
+        {0, 10, 100, false},
+        {10, -1, 100, false},
+        {16384, 1, 1, true},       // the densest a byte may be
+        {16385, 1, 1, false},
+        {4096, 4096, 1024, true},  // 16,384 pixels a byte
+        {4096, 4097, 1024, false},
+        {65535, 65535, INT32_MAX, true},
+        {5, 5, 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(picture_size_allowed(c.width, c.height, c.file_length), c.allowed)
+            << c.width << "x" << c.height << " from " << c.file_length << " bytes";
+}
+
+class PictureLimitsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        core.reset();
+        headless.reset();
+        image_store.reset();
+        prepare_image_store();
+        create_startup_images();
+        const ImageHandle screen = new_image(640, 480, 32, new_image_mode_given);
+        select_screen(screen, 0, 0, 0, 0, select_screen_first_given);
+        dir_ = std::filesystem::path(::testing::TempDir()) /
+               ("picture_limits_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::create_directories(dir_);
+    }
+
+    void TearDown() override
+    {
+        image_store.reset();
+        core.reset();
+        std::filesystem::remove_all(dir_);
+    }
+
+    ImageHandle load(const Bytes& file)
+    {
+        const std::string path = (dir_ / "picture").string();
+        write_file_bytes(path, file);
+        TextString name;
+        name.owned = path;
+        name.length = static_cast<int32_t>(path.size());
+        return load_image(name, 32, load_image_mode_given);
+    }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(PictureLimitsTest, SidesBeyondTheRecordsSixteenBitsAreRefused)
+{
+    const ImageHandle widest = load(make_png(65535, 1, 1, Bytes(65535, 7)));
+    ASSERT_LT(widest, -1);
+    EXPECT_EQ(resolve_image(widest)->width, 65535);
+    EXPECT_EQ(load(make_png(65536, 1, 1, Bytes(65536, 7))), -1);
+    EXPECT_EQ(load(make_png(1, 65536, 1, Bytes(65536, 7))), -1);
+    EXPECT_EQ(load(make_bmp(65536, 1, 3, Bytes(65536 * 3, 7))), -1);
+    EXPECT_EQ(core.pending_error.load(), 0);
+}
+
+TEST_F(PictureLimitsTest, TheDensestLegitimateFileStillLoads)
+{
+    // A blank 1-bit PNG: deflate near its limit over the smallest pixels.
+    LodePNGState state;
+    lodepng_state_init(&state);
+    state.info_raw.colortype = state.info_png.color.colortype = LCT_GREY;
+    state.info_raw.bitdepth = state.info_png.color.bitdepth = 1;
+    state.encoder.auto_convert = 0;
+    const Bytes raw(4096 / 8 * 4096, 0);
+    unsigned char* out = nullptr;
+    size_t size = 0;
+    ASSERT_EQ(lodepng_encode(&out, &size, raw.data(), 4096, 4096, &state), 0u);
+    const Bytes file(out, out + size);
+    std::free(out);
+    lodepng_state_cleanup(&state);
+    const ImageHandle handle = load(file);
+    ASSERT_LT(handle, -1);
+    EXPECT_EQ(resolve_image(handle)->words()[4096 * 4096 - 1], 0xFF000000u);
+}
+
+// Headers rewritten to claim tens of thousands of pixels a side over a few
+// hundred bytes of data: refused before any decoder allocates for them.
+TEST_F(PictureLimitsTest, HeadersClaimingMorePixelsThanTheFileHoldsAreRefused)
+{
+    struct Case {
+        const char* what;
+        Bytes file;
+    };
+    Bytes png = make_png(8, 8, 3, pattern_pixels(8, 8, 3));
+    const long ihdr = find_png_chunk(png, "IHDR");
+    png[ihdr + 8] = 0, png[ihdr + 9] = 0, png[ihdr + 10] = 0xEA, png[ihdr + 11] = 0x60;   // width 60,000
+    png[ihdr + 12] = 0, png[ihdr + 13] = 0, png[ihdr + 14] = 0xEA, png[ihdr + 15] = 0x60;  // height 60,000
+    fix_png_crc(&png, ihdr);
+
+    Bytes baseline = make_jpeg(16, 16, 3, pattern_pixels(16, 16, 3), JpegKind::baseline);
+    Bytes progressive = make_jpeg(16, 16, 3, pattern_pixels(16, 16, 3), JpegKind::progressive);
+    Bytes grey = make_jpeg(16, 16, 1, pattern_pixels(16, 16, 1), JpegKind::baseline);
+    for (Bytes* jpeg : {&baseline, &progressive, &grey}) {
+        const size_t sof = find_frame_header(*jpeg);
+        ASSERT_NE(sof, 0u);
+        put_u16_be(jpeg, sof + 5, 30000);  // height
+        put_u16_be(jpeg, sof + 7, 30000);  // width
+    }
+
+    Bytes bmp = make_bmp(8, 8, 3, pattern_pixels(8, 8, 3));
+    put_u32_le(&bmp, 18, 30000);
+    put_u32_le(&bmp, 22, 30000);
+
+    Bytes gif = read_file_bytes(fixture_dir + "halves.gif");
+    put_u16_le(&gif, 6, 40000);
+    put_u16_le(&gif, 8, 40000);
+
+    Bytes tga = read_file_bytes(fixture_dir + "ramp.tga");
+    put_u16_le(&tga, 12, 40000);
+    put_u16_le(&tga, 14, 40000);
+
+    const Case cases[] = {{"PNG", png},         {"baseline JPEG", baseline}, {"progressive JPEG", progressive},
+                          {"grey JPEG", grey}, {"BMP", bmp},                {"GIF", gif},
+                          {"TGA", tga}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(load(c.file), -1);
+        EXPECT_EQ(core.pending_error.load(), 0);
+    }
+}
+
+// stb_image 2.27 reads past its own block on these and takes their bytes in
+// the wrong order.
+TEST_F(PictureLimitsTest, SixteenBitPnmFilesAreRefused)
+{
+    const std::string pgm = "P5 2 1 65535\n\x12\x34\xFF\xFF", ppm = "P6 1 1 65535\n\x10\x01\x20\x02\x30\x03";
+    EXPECT_EQ(load(Bytes(pgm.begin(), pgm.end())), -1);
+    EXPECT_EQ(load(Bytes(ppm.begin(), ppm.end())), -1);
+}
+
+TEST_F(PictureLimitsTest, DamagedPngGivesMinusOne)
+{
+    const Bytes png = make_png(16, 16, 4, pattern_pixels(16, 16, 4));
+    const long idat = find_png_chunk(png, "IDAT");
+    ASSERT_GT(idat, 0);
+    // Cut inside the compressed data: neither LodePNG nor stb_image decodes.
+    EXPECT_EQ(load(Bytes(png.begin(), png.begin() + idat + 8 + 20)), -1);
+    // Compressed data overwritten: the zlib stream is broken for both.
+    Bytes scrambled = png;
+    for (size_t i = static_cast<size_t>(idat) + 8; i < static_cast<size_t>(idat) + 30; ++i)
+        scrambled[i] = 0xFF;
+    fix_png_crc(&scrambled, idat);
+    EXPECT_EQ(load(scrambled), -1);
+    EXPECT_EQ(core.pending_error.load(), 0);
+}
+
+// Every prefix of every kind of file: cut-off files decode or fail cleanly.
+TEST(PictureDecodeTest, EveryPrefixOfEachFormatDecodesOrFailsCleanly)
+{
+    const Bytes rgb = pattern_pixels(19, 11, 3);
+    const Bytes files[] = {
+        make_png(19, 11, 3, rgb),
+        make_palette_png(3, 2, {0, 1, 0, 1, 1, 0}, {0xFF000000u, 0x80FFFFFFu}),
+        make_bmp(19, 11, 3, rgb),
+        make_bmp(19, 11, 4, pattern_pixels(19, 11, 4)),
+        make_jpeg(19, 11, 3, rgb, JpegKind::baseline),
+        make_jpeg(19, 11, 3, rgb, JpegKind::progressive),
+        make_jpeg(19, 11, 1, pattern_pixels(19, 11, 1), JpegKind::baseline),
+        read_file_bytes(fixture_dir + "halves.gif"),
+        read_file_bytes(fixture_dir + "ramp.tga"),
+    };
+    for (const Bytes& file : files) {
+        ASSERT_FALSE(file.empty());
+        for (size_t length = 0; length <= file.size(); ++length) {
+            const DecodedPicture picture = decode_copy(file.data(), length);
+            if (picture.decoded()) {
+                EXPECT_TRUE(picture_size_allowed(picture.width, picture.height, static_cast<int32_t>(length)));
+                EXPECT_NE(picture.pixels.get(), nullptr);
+            }
+        }
+        EXPECT_TRUE(decode_copy(file.data(), file.size()).decoded());
+    }
+}
+
+// Inputs that once crashed the fuzzing harness, kept so they stay fixed.
+TEST(PictureDecodeTest, FuzzerCrashInputsStayFixed)
+{
+    const std::filesystem::path folder = fixture_dir + "crashes";
+    ASSERT_TRUE(std::filesystem::is_directory(folder));
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (!entry.is_regular_file() || entry.path().filename() == "README.md")
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        const Bytes file = read_file_bytes(entry.path().string());
+        const DecodedPicture picture = decode_copy(file.data(), file.size());
+        if (picture.decoded()) {
+            EXPECT_TRUE(picture_size_allowed(picture.width, picture.height, static_cast<int32_t>(file.size())));
+        }
+    }
+}
+
+}  // namespace
