@@ -42,6 +42,10 @@ struct WindowState {
     // "GL_EXT_framebuffer_object" is supported: selecting the window as the
     // drawing target also binds framebuffer 0. Main thread.
     bool framebuffer_object_supported = false;
+    // Process exit from another thread: 1 asks the main thread to leave the
+    // window library alone for good, 2 says it has. Exiting thread writes 1,
+    // main thread writes 2.
+    std::atomic<int32_t> exit_hold{0};
 
     void reset();
 };

@@ -142,3 +142,39 @@ void XClient::request_close(XWindowId window)
     XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
 }
+
+bool XClient::window_geometry(XWindowId window, int* x, int* y, int* width, int* height)
+{
+    XSetErrorHandler(ignore_errors);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return false;
+    Window child;
+    if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, x, y, &child))
+        return false;
+    *width = attributes.width;
+    *height = attributes.height;
+    return true;
+}
+
+void XClient::hold_key(const std::string& keysym, int hold_ms)
+{
+    key_down(keysym);
+    std::this_thread::sleep_for(std::chrono::milliseconds(hold_ms));
+    key_up(keysym);
+    XSync(display, False);
+}
+
+bool XClient::wait_until_viewable(XWindowId window, int timeout_ms)
+{
+    XSetErrorHandler(ignore_errors);
+    long long deadline = monotonic_ms() + timeout_ms;
+    do {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, window, &attributes) &&
+            attributes.map_state == IsViewable)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (monotonic_ms() < deadline);
+    return false;
+}

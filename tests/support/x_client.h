@@ -35,4 +35,12 @@ struct XClient {
     std::vector<uint32_t> screenshot(int* width, int* height);
     // Sends WM_PROTOCOLS / WM_DELETE_WINDOW to window.
     void request_close(XWindowId window);
+    // The window's client area in root coordinates; false when the window is
+    // gone.
+    bool window_geometry(XWindowId window, int* x, int* y, int* width, int* height);
+    // Waits up to timeout_ms until window is mapped and viewable (keyboard
+    // focus can only go to such a window).
+    bool wait_until_viewable(XWindowId window, int timeout_ms);
+    // Presses keysym, holds it for hold_ms, releases it.
+    void hold_key(const std::string& keysym, int hold_ms);
 };
