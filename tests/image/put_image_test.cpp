@@ -2,6 +2,7 @@
 // clipping, the same-image case, transfer rules, pens and refusals.
 #include "image_test_support.h"
 
+#include "runtime/core/round_to_int.h"
 #include "runtime/image/put_image.h"
 
 namespace {
@@ -407,6 +408,79 @@ TEST_F(PutImageTest, FarOffCornersDrawNothing)
             uint32_t p = pixel(screen, x, y);
             EXPECT_TRUE(p == untouched || ((p & 0xFF) == 7)) << x << "," << y;
         }
+}
+
+// Clipping must keep exactly the pixels an unclipped copy would land inside
+// both images: a plain reference walks the whole rectangle and skips what
+// falls outside.
+TEST_F(PutImageTest, UnscaledClippingMatchesAnUnclippedWalk)
+{
+    ImageHandle screen = make_screen(23, 17);
+    ImageHandle picture = coded_image(11, 7);
+    uint32_t seed = 12345;
+    auto next = [&](int32_t lo, int32_t hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + int32_t((seed >> 8) % uint32_t(hi - lo + 1));
+    };
+    for (int trial = 0; trial < 400; ++trial) {
+        int32_t sx1 = next(-6, 14), sx2 = next(-6, 14), sy1 = next(-4, 10), sy2 = next(-4, 10);
+        int32_t w = std::abs(sx2 - sx1), h = std::abs(sy2 - sy1);
+        int32_t dx1 = next(-15, 30), dy1 = next(-10, 22);
+        int32_t dx2 = next(0, 1) ? dx1 + w : dx1 - w;
+        int32_t dy2 = next(0, 1) ? dy1 + h : dy1 - h;
+        fill_image(screen, untouched);
+        put_image(dx1, dy1, dx2, dy2, picture, 0, sx1, sy1, sx2, sy2,
+                  d12 | put_source_given | put_source_first_given | put_source_second_given);
+        std::vector<uint32_t> expected(23 * 17, untouched);
+        bool mirror_x = (dx2 < dx1) != (sx2 < sx1) && w > 0;
+        bool mirror_y = (dy2 < dy1) != (sy2 < sy1) && h > 0;
+        int32_t left = std::min(dx1, dx2), top = std::min(dy1, dy2);
+        int32_t sleft = std::min(sx1, sx2), stop = std::min(sy1, sy2);
+        for (int32_t k = 0; k <= h; ++k)
+            for (int32_t j = 0; j <= w; ++j) {
+                int32_t x = left + j, y = top + k;
+                int32_t sx = mirror_x ? sleft + w - j : sleft + j;
+                int32_t sy = mirror_y ? stop + h - k : stop + k;
+                if (x >= 0 && x < 23 && y >= 0 && y < 17 && sx >= 0 && sx < 11 && sy >= 0 &&
+                    sy < 7)
+                    expected[size_t(y * 23 + x)] = code(sx, sy);
+            }
+        const uint32_t* got = record(screen).words();
+        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), got))
+            << "trial " << trial << ": (" << dx1 << "," << dy1 << ")-(" << dx2 << "," << dy2
+            << ") from (" << sx1 << "," << sy1 << ")-(" << sx2 << "," << sy2 << ")";
+    }
+}
+
+// Scaled copies at random, partly outside both images: every pixel drawn
+// comes from inside the source, and the drawn area is the destination
+// rectangle cut to the screen (the source span covers the whole source).
+TEST_F(PutImageTest, ScaledCopiesStayInsideBothImages)
+{
+    ImageHandle screen = make_screen(29, 19);
+    ImageHandle picture = coded_image(9, 6);
+    uint32_t seed = 777;
+    auto next = [&](int32_t lo, int32_t hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + int32_t((seed >> 8) % uint32_t(hi - lo + 1));
+    };
+    for (int trial = 0; trial < 400; ++trial) {
+        double dx1 = next(-40, 60) / 4.0, dy1 = next(-40, 40) / 4.0;
+        double dx2 = next(-40, 160) / 4.0, dy2 = next(-40, 100) / 4.0;
+        fill_image(screen, untouched);
+        put(picture, dx1, dy1, dx2, dy2, d12);
+        int32_t x1 = round_to_int(float(dx1)), x2 = round_to_int(float(dx2));
+        int32_t y1 = round_to_int(float(dy1)), y2 = round_to_int(float(dy2));
+        int64_t inside_x = std::max(0, std::min(std::max(x1, x2), 28) - std::max(std::min(x1, x2), 0) + 1);
+        int64_t inside_y = std::max(0, std::min(std::max(y1, y2), 18) - std::max(std::min(y1, y2), 0) + 1);
+        EXPECT_EQ(count_of(screen, untouched), 29 * 19 - inside_x * inside_y) << "trial " << trial;
+        for (int32_t y = 0; y < 19; ++y)
+            for (int32_t x = 0; x < 29; ++x) {
+                uint32_t p = pixel(screen, x, y);
+                ASSERT_TRUE(p == untouched || ((p & 0xFF) == 7 && ((p >> 16) & 0xFF) < 9 &&
+                                               ((p >> 8) & 0xFF) < 6));
+            }
+    }
 }
 
 }  // namespace
