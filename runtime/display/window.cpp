@@ -78,13 +78,32 @@ void on_mouse_button(int, int, int, int) {}
 void on_mouse_motion(int, int) {}
 void on_mouse_wheel(int, int, int, int) {}
 
+// Shift+Tab seen by the window system: the window library may already have
+// handled the Shift release that followed it, so Shift is held around the
+// press if it no longer is, as it was when the key was pressed.
+void shift_tab_down()
+{
+    bool shift_held = is_key_held(key_left_shift) != 0 || is_key_held(key_right_shift) != 0;
+    if (!shift_held)
+        key_down(key_left_shift);
+    key_down(9);
+    if (!shift_held)
+        key_up(key_left_shift);
+}
+
 void on_window_system_key(WindowSystemKey key, bool down)
 {
-    KeyCode code = key == WindowSystemKey::pause ? key_pause : key_break;
-    if (down)
-        key_down(code);
-    else
-        key_up(code);
+    switch (key) {
+    case WindowSystemKey::pause:
+        down ? key_down(key_pause) : key_up(key_pause);
+        break;
+    case WindowSystemKey::break_key:
+        down ? key_down(key_break) : key_up(key_break);
+        break;
+    case WindowSystemKey::shift_tab:
+        down ? shift_tab_down() : key_up(9);
+        break;
+    }
 }
 
 void poll_window_system(int)

@@ -1,12 +1,13 @@
 // Window-system services the window library does not give: keys it never
-// reports (Pause, and Break as Ctrl+Pause) and key repeats that arrive as
-// repeated presses without releases between them.
+// reports (Pause, Break as Ctrl+Pause, and Tab with Shift, which X11 turns
+// into a key of its own) and key repeats that arrive as repeated presses
+// without releases between them.
 //
 // Threads: main thread only, after the window library created the window
 // (its drawing context must be current).
 #pragma once
 
-enum class WindowSystemKey { pause, break_key };
+enum class WindowSystemKey { pause, break_key, shift_tab };
 
 // Watches the current window for the keys above and asks the window
 // library's own connection for auto-repeat as repeated presses. False when

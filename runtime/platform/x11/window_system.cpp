@@ -1,6 +1,7 @@
-// Pause and Break on X11. They reach the window as key events that the
-// window library drops, so a second connection selects key events on the
-// same window and picks them out. The window library's own connection is
+// Pause, Break and Shift+Tab on X11. They reach the window as key events
+// that the window library drops (Shift+Tab comes as the keysym ISO_Left_Tab,
+// which gives no character), so a second connection selects key events on
+// the same window and picks them out. The window library's own connection is
 // asked for detectable auto-repeat, so a held key repeats as presses only.
 #include "runtime/platform/window_system.h"
 
@@ -17,6 +18,8 @@ struct PauseWatch {
     // Whether the Pause key's press was reported as Break, so its release is
     // reported as the same key whatever Ctrl does in between.
     bool pressed_as_break = false;
+    // A Tab press was reported as Shift+Tab and its release is still due.
+    bool shift_tab_held = false;
 };
 
 PauseWatch watch;
@@ -51,9 +54,21 @@ void window_system_poll(void (*handler)(WindowSystemKey key, bool down))
         XNextEvent(watch.connection, &event);
         if (event.type != KeyPress && event.type != KeyRelease)
             continue;
+        bool down = event.type == KeyPress;
+        if (XLookupKeysym(&event.xkey, 1) == XK_ISO_Left_Tab) {
+            // Only with Shift does the window library lose the key; the
+            // release ends what the press began, whatever Shift does between.
+            if (down && (event.xkey.state & ShiftMask) != 0)
+                watch.shift_tab_held = true;
+            else if (down || !watch.shift_tab_held)
+                continue;
+            else
+                watch.shift_tab_held = false;
+            handler(WindowSystemKey::shift_tab, down);
+            continue;
+        }
         if (XLookupKeysym(&event.xkey, 0) != XK_Pause)
             continue;
-        bool down = event.type == KeyPress;
         if (down)
             watch.pressed_as_break = (event.xkey.state & ControlMask) != 0;
         handler(watch.pressed_as_break ? WindowSystemKey::break_key : WindowSystemKey::pause, down);
