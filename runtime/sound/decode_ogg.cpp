@@ -1,11 +1,13 @@
 // decode_ogg_sound: an Ogg Vorbis file decoded from memory by stb_vorbis into
 // interleaved signed 16-bit samples. The decoding loop is stb_vorbis's own
 // decode-from-memory loop with a bound on the block it grows, since a crafted
-// file of tiny packets could otherwise ask for gigabytes.
+// file of tiny packets could otherwise ask for gigabytes; stb_vorbis's own
+// tables live in a bounded arena for the same reason.
 //
 // Threads: program thread.
 #include "runtime/sound/sound_decoders.h"
 #include "runtime/sound/sound_state.h"
+#include "runtime/sound/vorbis_headers.h"
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
@@ -25,13 +27,32 @@ struct VorbisCloser {
 // The most samples per channel that one Vorbis packet can give.
 constexpr int64_t max_frame_samples = 4096;
 
+// Opens the stream with stb_vorbis's memory held in arena: the code books a
+// header describes could otherwise ask for any amount. Real files need a few
+// hundred kilobytes; the arena grows only when stb_vorbis runs out, up to
+// 64 MiB (never past what the file may decode to).
+stb_vorbis* open_in_arena(const uint8_t* bytes, int32_t length, std::unique_ptr<char[]>* arena)
+{
+    const int64_t limit = std::min<int64_t>(int64_t(64) << 20, decoded_size_limit(length));
+    for (int64_t size = int64_t(1) << 20;; size *= 8) {
+        size = std::min(size, limit);
+        arena->reset(new char[static_cast<size_t>(size)]);
+        stb_vorbis_alloc alloc{arena->get(), static_cast<int>(size)};
+        int error = 0;
+        stb_vorbis* decoder = stb_vorbis_open_memory(bytes, length, &error, &alloc);
+        if (decoder || error != VORBIS_outofmem || size >= limit)
+            return decoder;
+    }
+}
+
 }  // namespace
 
 int32_t decode_ogg_sound(const uint8_t* bytes, int32_t length)
 {
-    int error = 0;
-    std::unique_ptr<stb_vorbis, VorbisCloser> decoder(
-        stb_vorbis_open_memory(bytes, length, &error, nullptr));
+    if (!vorbis_headers_safe(bytes, length))
+        return 0;
+    std::unique_ptr<char[]> arena;  // outlives the decoder that uses it
+    std::unique_ptr<stb_vorbis, VorbisCloser> decoder(open_in_arena(bytes, length, &arena));
     if (!decoder)
         return 0;
     stb_vorbis_info info = stb_vorbis_get_info(decoder.get());
