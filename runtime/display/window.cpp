@@ -13,7 +13,6 @@
 #include <GL/freeglut.h>
 
 #include <cstdlib>
-#include <thread>
 
 namespace {
 
@@ -24,8 +23,6 @@ constexpr unsigned window_system_poll_ms = 10;
 // window library (it looks at least every window_system_poll_ms).
 constexpr int32_t exit_hold_wait_ms = 500;
 
-std::thread::id main_thread;
-
 // The process ends from the housekeeping thread while the main thread runs
 // the window library's loop, and the window library tears itself down in
 // its own exit handler. Registered after it, this handler runs first and
@@ -33,7 +30,7 @@ std::thread::id main_thread;
 // window library, so the two never run it at the same time.
 void hold_main_thread_for_exit()
 {
-    if (std::this_thread::get_id() == main_thread)
+    if (std::this_thread::get_id() == window_state.main_thread)
         return;
     int32_t running = 0;
     window_state.exit_hold.compare_exchange_strong(running, 1);
@@ -139,7 +136,7 @@ void create_window()
     char* arguments[] = {program_name, nullptr};
     int argument_count = 1;
     glutInit(&argument_count, arguments);
-    main_thread = std::this_thread::get_id();
+    window_state.main_thread = std::this_thread::get_id();
     std::atexit(hold_main_thread_for_exit);
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_DEPTH | GLUT_MULTISAMPLE | GLUT_RGBA);
     glutInitWindowSize(640, 400);

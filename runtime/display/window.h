@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <thread>
 
 struct WindowState {
     // Client size last reported by the reshape callback. Main thread.
@@ -46,6 +47,9 @@ struct WindowState {
     // window library alone for good, 2 says it has. Exiting thread writes 1,
     // main thread writes 2.
     std::atomic<int32_t> exit_hold{0};
+    // The thread that runs the window library; set by create_window before
+    // any other thread can exit the process, read by the exit handler.
+    std::thread::id main_thread;
 
     void reset();
 };

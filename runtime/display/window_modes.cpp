@@ -24,6 +24,7 @@ void WindowState::reset()
     glut_window = 0;
     framebuffer_object_supported = false;
     exit_hold.store(0);
+    main_thread = std::thread::id();
 }
 
 WindowActions adjust_window(int32_t frame_width, int32_t frame_height)
