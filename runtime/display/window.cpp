@@ -19,37 +19,6 @@ namespace {
 // How often the keys that only the window system reports are collected.
 constexpr unsigned window_system_poll_ms = 10;
 
-// How long an exiting thread waits for the main thread to step out of the
-// window library (it looks at least every window_system_poll_ms).
-constexpr int32_t exit_hold_wait_ms = 500;
-
-// The process ends from the housekeeping thread while the main thread runs
-// the window library's loop, and the window library tears itself down in
-// its own exit handler. Registered after it, this handler runs first and
-// holds the exiting thread until the main thread has parked outside the
-// window library, so the two never run it at the same time.
-void hold_main_thread_for_exit()
-{
-    if (std::this_thread::get_id() == window_state.main_thread)
-        return;
-    int32_t running = 0;
-    window_state.exit_hold.compare_exchange_strong(running, 1);
-    for (int32_t waited = 0; waited < exit_hold_wait_ms && window_state.exit_hold.load() != 2;
-         ++waited)
-        sleep_ms(1);
-}
-
-// Main thread, between window library calls: parks for good once the process
-// is exiting.
-void park_if_exiting()
-{
-    if (window_state.exit_hold.load() == 0)
-        return;
-    window_state.exit_hold.store(2);
-    for (;;)
-        sleep_ms(100);
-}
-
 void on_keyboard(unsigned char character, int, int)
 {
     translate_char_key(character, true);
@@ -105,7 +74,6 @@ void on_window_system_key(WindowSystemKey key, bool down)
 
 void poll_window_system(int)
 {
-    park_if_exiting();
     if (window_state.glut_window == 0)
         return;
     window_system_poll(on_window_system_key);
@@ -136,8 +104,6 @@ void create_window()
     char* arguments[] = {program_name, nullptr};
     int argument_count = 1;
     glutInit(&argument_count, arguments);
-    window_state.main_thread = std::this_thread::get_id();
-    std::atexit(hold_main_thread_for_exit);
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_DEPTH | GLUT_MULTISAMPLE | GLUT_RGBA);
     glutInitWindowSize(640, 400);
     // Without a window manager, full screen moves the window by minus its
@@ -175,7 +141,6 @@ void create_window()
     // Only a closed window ends the loop. The exit sequence, already asked
     // for by on_close, ends the process.
     window_system_detach();
-    window_state.exit_hold.store(2);
     for (;;)
         sleep_ms(100);
 }

@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <thread>
 
 struct WindowState {
     // Client size last reported by the reshape callback. Main thread.
@@ -43,13 +42,6 @@ struct WindowState {
     // "GL_EXT_framebuffer_object" is supported: selecting the window as the
     // drawing target also binds framebuffer 0. Main thread.
     bool framebuffer_object_supported = false;
-    // Process exit from another thread: 1 asks the main thread to leave the
-    // window library alone for good, 2 says it has. Exiting thread writes 1,
-    // main thread writes 2.
-    std::atomic<int32_t> exit_hold{0};
-    // The thread that runs the window library; set by create_window before
-    // any other thread can exit the process, read by the exit handler.
-    std::thread::id main_thread;
 
     void reset();
 };

@@ -23,8 +23,6 @@ void WindowState::reset()
     fullscreen_smooth.store(0);
     glut_window = 0;
     framebuffer_object_supported = false;
-    exit_hold.store(0);
-    main_thread = std::thread::id();
 }
 
 WindowActions adjust_window(int32_t frame_width, int32_t frame_height)
