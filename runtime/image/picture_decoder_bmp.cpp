@@ -3,6 +3,7 @@
 //
 // Threads: any thread; no state.
 #include "runtime/image/picture_decoders.h"
+#include "runtime/image/picture_stb_guards.h"
 
 #include <stb/stb_image.h>
 
@@ -14,7 +15,7 @@ void decode_bmp_picture(const uint8_t* bytes, int32_t length, DecodedPicture* ou
     // Bytes that start with "BM" match none of stb_image's other format
     // tests (each wants its own signature, and a TGA's second byte must be 0
     // or 1), so the reader below is its BMP reader.
-    if (length < 2 || bytes[0] != 'B' || bytes[1] != 'M')
+    if (length < 2 || bytes[0] != 'B' || bytes[1] != 'M' || stb_would_misread(bytes, length))
         return;
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(bytes, length, &width, &height, &channels) ||

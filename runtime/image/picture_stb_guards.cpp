@@ -1,0 +1,191 @@
+// Checks for the inputs that make the packaged stb_image (2.27) go outside
+// its blocks. Each check walks the bytes the way stb_image's reader does, so
+// that whatever it would act on is looked at first.
+//
+// Threads: any thread; no state.
+#include "runtime/image/picture_stb_guards.h"
+
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// stb_image 2.27 widens a 16-bit PNM's channels with its 8-bit converter and
+// then narrows the samples over a block twice the size it made; it also takes
+// each sample's bytes in the wrong order.
+bool is_wide_pnm(const uint8_t* bytes, int32_t length)
+{
+    return length >= 2 && bytes[0] == 'P' && (bytes[1] == '5' || bytes[1] == '6') &&
+           stbi_is_16_bit_from_memory(bytes, length);
+}
+
+// Reads as stb_image does: a byte past the end reads as 0.
+struct ByteReader {
+    const uint8_t* bytes;
+    int64_t length;
+    int64_t at = 0;
+
+    bool at_end() const { return at >= length; }
+    int next() { return at < length ? bytes[at++] : (++at, 0); }
+    int next16() { return next() << 8 | next(); }
+};
+
+// The marker stb_image's reader sees at the reader's position: 0xFF, any fill
+// 0xFF bytes, then the code; -1 when the byte there is not 0xFF.
+int read_marker(ByteReader& in)
+{
+    int byte = in.next();
+    if (byte != 0xFF)
+        return -1;
+    while (byte == 0xFF && !in.at_end())
+        byte = in.next();
+    return byte;
+}
+
+// A Huffman table segment: stb_image 2.27 builds each table's code lengths
+// into a 257-entry array without checking that the counts add up to at most
+// 256, writing past it.
+bool huffman_segment_overflows(ByteReader in)
+{
+    int remaining = in.next16() - 2;
+    while (remaining > 0) {
+        in.next();  // table class and number
+        int count = 0;
+        for (int i = 0; i < 16; ++i)
+            count += in.next();
+        if (count > 256)
+            return true;
+        in.at += count;
+        remaining -= 17 + count;
+        if (in.at > in.length)
+            return false;
+    }
+    return false;
+}
+
+// Walks a JPEG's markers as stb_image does, through the entropy-coded data of
+// every scan (where only 0xFF followed by 0 or a restart code belongs), up to
+// the end of the image. Every segment stb_image could read as a Huffman table
+// segment is checked.
+bool jpeg_has_oversized_huffman_table(const uint8_t* bytes, int32_t length)
+{
+    ByteReader in{bytes, length};
+    if (read_marker(in) != 0xD8)
+        return false;  // not a JPEG to stb_image
+    while (!in.at_end()) {
+        const int64_t marker_at = in.at;
+        const int marker = read_marker(in);
+        if (marker < 0)
+            continue;  // stb_image steps over stray bytes between segments
+        if (marker == 0xD9)
+            return false;
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8))
+            continue;  // no length follows
+        if (marker == 0xC4 && huffman_segment_overflows(in))
+            return true;
+        const int64_t segment = in.next16();
+        if (segment < 2)
+            in.at = marker_at + 1;  // stb_image stops here; keep looking anyway
+        else
+            in.at += segment - 2;
+        if (marker != 0xDA)
+            continue;
+        // Entropy-coded data runs up to the next 0xFF that is neither a
+        // stuffed zero nor a restart marker.
+        while (in.at + 1 < in.length) {
+            if (in.bytes[in.at] == 0xFF) {
+                const int code = in.bytes[in.at + 1];
+                if (code != 0x00 && code != 0xFF && (code < 0xD0 || code > 0xD7))
+                    break;
+            }
+            ++in.at;
+        }
+    }
+    return false;
+}
+
+// One line of a Radiance header as stb_image reads it: through the next
+// newline, keeping at most 1,023 characters; the text ends at a zero byte.
+std::string radiance_line(ByteReader& in)
+{
+    std::string line;
+    int c = in.next();
+    while (!in.at_end() && c != '\n') {
+        line.push_back(static_cast<char>(c));
+        if (line.size() == 1023) {
+            while (!in.at_end() && in.next() != '\n') {
+            }
+            break;
+        }
+        c = in.next();
+    }
+    return std::string(line.c_str());
+}
+
+// stb_image 2.27 loops for ever on a run-length scanline of a Radiance
+// picture when a count byte is 0 (also the value it reads past the end).
+bool radiance_scanline_never_ends(const uint8_t* bytes, int32_t length)
+{
+    ByteReader in{bytes, length};
+    const std::string id = radiance_line(in);
+    if (id != "#?RADIANCE" && id != "#?RGBE")
+        return false;
+    bool rle_format = false;
+    for (;;) {
+        const std::string line = radiance_line(in);
+        if (line.empty())
+            break;
+        if (line == "FORMAT=32-bit_rle_rgbe")
+            rle_format = true;
+    }
+    if (!rle_format)
+        return false;
+    const std::string layout = radiance_line(in);
+    if (layout.compare(0, 3, "-Y ") != 0)
+        return false;
+    char* rest = nullptr;
+    const long height = std::strtol(layout.c_str() + 3, &rest, 10);
+    while (*rest == ' ')
+        ++rest;
+    if (std::strncmp(rest, "+X ", 3) != 0)
+        return false;
+    const long width = std::strtol(rest + 3, nullptr, 10);
+    if (width < 8 || width >= 32768)
+        return false;  // stored flat: every read moves on
+    for (long row = 0; row < height; ++row) {
+        const int c1 = in.next(), c2 = in.next(), high = in.next();
+        if (c1 != 2 || c2 != 2 || (high & 0x80))
+            return false;  // stb_image switches to flat data
+        if ((high << 8 | in.next()) != width)
+            return false;  // refused by stb_image
+        for (int channel = 0; channel < 4; ++channel) {
+            long filled = 0;
+            while (filled < width) {
+                int count = in.next();
+                if (count > 128) {
+                    in.next();
+                    count -= 128;
+                } else if (count == 0) {
+                    return true;
+                } else {
+                    in.at += count;
+                }
+                if (count > width - filled)
+                    return false;  // refused by stb_image
+                filled += count;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool stb_would_misread(const uint8_t* bytes, int32_t length)
+{
+    return is_wide_pnm(bytes, length) || jpeg_has_oversized_huffman_table(bytes, length) ||
+           radiance_scanline_never_ends(bytes, length);
+}
