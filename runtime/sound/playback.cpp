@@ -108,7 +108,12 @@ void audio_open()
     if (!device)
         exit_process(111);
     // No attributes: the device mixes at its own default rate.
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    audio_use_device(device, nullptr);
+}
+
+void audio_use_device(ALCdevice* device, const ALCint* attributes)
+{
+    ALCcontext* context = alcCreateContext(device, attributes);
     if (!context)
         exit_process(222);
     alcMakeContextCurrent(context);
@@ -127,6 +132,7 @@ void audio_close()
     if (sound.device)
         alcCloseDevice(sound.device);
     sound.device = nullptr;
+    sound.context = nullptr;
 }
 
 void sound_refresh(SoundEntry& entry)

@@ -16,6 +16,12 @@
 // once.
 void audio_open();
 
+// What audio_open does once it has a device, which may be another kind of
+// device (loopback.h): makes a context with attributes current for the
+// process (ending the process with code 222 without one), sets up the
+// listener and marks the audio as open.
+void audio_use_device(ALCdevice* device, const ALCint* attributes);
+
 // Closes the device. The process exits right after.
 void audio_close();
 
