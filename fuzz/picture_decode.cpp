@@ -59,7 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DecodedPicture picture;
     decode_picture(bytes, static_cast<int32_t>(size), &picture);
     if (picture.decoded()) {
-        if (!picture_size_allowed(picture.width, picture.height, static_cast<int32_t>(size)) ||
+        // PIC is the densest format any adapter accepts.
+        if (!picture_size_allowed(picture.width, picture.height, static_cast<int32_t>(size),
+                                  pic_pixels_per_byte) ||
             picture.pixels == nullptr)
             std::abort();
         // Reading the last pixel shows a block shorter than its size.

@@ -7,12 +7,13 @@
 #include <cstddef>
 #include <cstring>
 
-bool picture_size_allowed(int64_t width, int64_t height, int32_t file_length)
+bool picture_size_allowed(int64_t width, int64_t height, int32_t file_length,
+                          int32_t pixels_per_byte)
 {
     if (width < 1 || height < 1 || width > largest_picture_side || height > largest_picture_side)
         return false;
     const int64_t pixels = width * height;  // at most 2^32, no overflow
-    if (file_length < 1 || pixels > densest_pixels_per_byte * file_length)
+    if (file_length < 1 || pixels > int64_t{pixels_per_byte} * file_length)
         return false;
     return static_cast<uint64_t>(pixels) <= PTRDIFF_MAX / 4;
 }

@@ -19,11 +19,11 @@ void decode_bmp_picture(const uint8_t* bytes, int32_t length, DecodedPicture* ou
         return;
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(bytes, length, &width, &height, &channels) ||
-        !picture_size_allowed(width, height, length))
+        !picture_size_allowed(width, height, length, bmp_pixels_per_byte))
         return;
     stbi_uc* rgba = stbi_load_from_memory(bytes, length, &width, &height, &channels, 4);
     PixelBlock block(reinterpret_cast<uint32_t*>(rgba), &stbi_image_free);
-    if (rgba == nullptr || !picture_size_allowed(width, height, length))
+    if (rgba == nullptr || !picture_size_allowed(width, height, length, bmp_pixels_per_byte))
         return;
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     for (size_t i = 0; i < count; ++i) {

@@ -71,7 +71,7 @@ bool run_jpeg_decoder(JpegSession& session, const uint8_t* bytes, int32_t length
     if (session.frame_marker != baseline_frame || info.progressive_mode || info.arith_code || info.data_precision != 8 ||
         info.num_components != 3)
         return false;
-    if (!picture_size_allowed(info.image_width, info.image_height, length))
+    if (!picture_size_allowed(info.image_width, info.image_height, length, jpeg_pixels_per_byte))
         return false;
 
     info.out_color_space = JCS_EXT_BGRA;  // alpha comes out as 255

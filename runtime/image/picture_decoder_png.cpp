@@ -39,14 +39,15 @@ void decode_png_picture(const uint8_t* bytes, int32_t length, DecodedPicture* ou
     unsigned width = 0, height = 0;
     if (lodepng_inspect(&width, &height, &png.state, bytes, static_cast<size_t>(length)) != 0)
         return;
-    if (!picture_size_allowed(width, height, length))
+    if (!picture_size_allowed(width, height, length, png_pixels_per_byte))
         return;
 
     unsigned char* rgba = nullptr;
     const unsigned error =
         lodepng_decode(&rgba, &width, &height, &png.state, bytes, static_cast<size_t>(length));
     PixelBlock block(reinterpret_cast<uint32_t*>(rgba), &std::free);  // LodePNG allocates with malloc
-    if (error != 0 || rgba == nullptr || !picture_size_allowed(width, height, length))
+    if (error != 0 || rgba == nullptr ||
+        !picture_size_allowed(width, height, length, png_pixels_per_byte))
         return;
     swap_red_blue(rgba, static_cast<size_t>(width) * height);
     out->width = static_cast<int32_t>(width);

@@ -27,16 +27,23 @@ struct DecodedPicture {
 // The image record keeps 16-bit sizes.
 constexpr int64_t largest_picture_side = 65535;
 
-// No format read here packs more pixels into one byte of file than this
-// (deflate at its 1032:1 limit over 1-bit pixels gives about 8,300), so a
-// header that claims more pixels for the file's length is damaged; refusing
-// it keeps a few bytes from driving a huge allocation or a long decode.
-constexpr int64_t densest_pixels_per_byte = 16384;
+// The most pixels one byte of file can carry in each format, at its densest
+// legitimate coding. A header that claims more pixels for the file's length
+// is damaged; refusing it keeps a few bytes from driving a huge allocation or
+// a long decode of filler.
+constexpr int32_t png_pixels_per_byte = 8256;  // deflate at 1032:1 over 1-bit pixels
+constexpr int32_t jpeg_pixels_per_byte = 512;  // at least one bit for each 8x8 block
+constexpr int32_t gif_pixels_per_byte = 2728;  // a 12-bit code for up to 4,092 pixels
+constexpr int32_t pic_pixels_per_byte = 9362;  // one 7-byte run for a 65,535-pixel row
+constexpr int32_t bmp_pixels_per_byte = 8;     // 1-bit pixels, no compression
+// TGA and PSD: a 2-byte run of 128 one-byte pixels; Radiance and PNM less.
+constexpr int32_t run_length_pixels_per_byte = 64;
 
 // True when a width x height picture decoded from a file of file_length bytes
-// may be allocated: both sides 1..65,535, no more pixels than the file can
-// carry, and a block size that the address space can express.
-bool picture_size_allowed(int64_t width, int64_t height, int32_t file_length);
+// may be allocated: both sides 1..65,535, no more pixels than pixels_per_byte
+// for each byte of the file, and a block size the address space can express.
+bool picture_size_allowed(int64_t width, int64_t height, int32_t file_length,
+                          int32_t pixels_per_byte);
 
 // Turns count pixels stored red, green, blue, alpha into blue, green, red,
 // alpha, in place.

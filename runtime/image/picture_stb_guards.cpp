@@ -5,6 +5,8 @@
 // Threads: any thread; no state.
 #include "runtime/image/picture_stb_guards.h"
 
+#include "runtime/image/picture_decoders.h"
+
 #include <stb/stb_image.h>
 
 #include <cstdlib>
@@ -188,4 +190,24 @@ bool stb_would_misread(const uint8_t* bytes, int32_t length)
 {
     return is_wide_pnm(bytes, length) || jpeg_has_oversized_huffman_table(bytes, length) ||
            radiance_scanline_never_ends(bytes, length);
+}
+
+int32_t stb_pixels_per_byte(const uint8_t* bytes, int32_t length)
+{
+    const auto starts_with = [&](const char* text, int32_t size) {
+        return length >= size && std::memcmp(bytes, text, static_cast<size_t>(size)) == 0;
+    };
+    ByteReader in{bytes, length};
+    if (read_marker(in) == 0xD8)
+        return jpeg_pixels_per_byte;
+    if (starts_with("\x89PNG\r\n\x1A\n", 8))
+        return png_pixels_per_byte;
+    if (starts_with("BM", 2))
+        return bmp_pixels_per_byte;
+    if (starts_with("GIF87a", 6) || starts_with("GIF89a", 6))
+        return gif_pixels_per_byte;
+    if (starts_with("\x53\x80\xF6\x34", 4))
+        return pic_pixels_per_byte;
+    // PSD, PNM, Radiance and TGA (stb_image's last guess).
+    return run_length_pixels_per_byte;
 }

@@ -1,6 +1,8 @@
-// Inputs on which the packaged stb_image (2.27) reads or writes outside its
-// own blocks. The general adapter refuses them before stb_image sees them, so
-// that no file, however damaged, reaches those faults.
+// What stb_image will make of bytes before it reads them: the format it will
+// read them as, and the inputs on which the packaged stb_image (2.27) reads
+// or writes outside its own blocks or never ends. The adapters refuse those
+// before stb_image sees them, so that no file, however damaged, reaches the
+// faults.
 //
 // Threads: any thread; no state.
 #pragma once
@@ -9,3 +11,8 @@
 
 // True when stb_image must not be given these bytes.
 bool stb_would_misread(const uint8_t* bytes, int32_t length);
+
+// The pixels one byte can carry at most in the format stb_image will read
+// the bytes as (picture_decoders.h), which stb_image tells by signature in a
+// fixed order, TGA last.
+int32_t stb_pixels_per_byte(const uint8_t* bytes, int32_t length);

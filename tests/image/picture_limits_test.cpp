@@ -5,6 +5,7 @@
 #include "runtime/image/image_store.h"
 #include "runtime/image/load_image.h"
 #include "runtime/image/picture_decoders.h"
+#include "runtime/image/picture_stb_guards.h"
 #include "runtime/platform/headless/headless.h"
 #include "tests/image/picture_fixtures.h"
 
@@ -60,30 +61,30 @@ size_t find_frame_header(const Bytes& jpeg)
     return 0;
 }
 
-TEST(PictureSizeAllowed, SidesDensityAndBlock)
+TEST(PictureSizeAllowed, SidesAndDensity)
 {
     struct Case {
         int64_t width, height;
-        int32_t file_length;
+        int32_t file_length, pixels_per_byte;
         bool allowed;
     };
     const Case cases[] = {
-        {1, 1, 1, true},
-        {65535, 1, 100, true},
-        {65536, 1, 100, false},
-        {1, 65536, 100, false},
-        {0, 10, 100, false},
-        {10, -1, 100, false},
-        {16384, 1, 1, true},       // the densest a byte may be
-        {16385, 1, 1, false},
-        {4096, 4096, 1024, true},  // 16,384 pixels a byte
-        {4096, 4097, 1024, false},
-        {65535, 65535, INT32_MAX, true},
-        {5, 5, 0, false},
+        {1, 1, 1, bmp_pixels_per_byte, true},
+        {65535, 1, 100, png_pixels_per_byte, true},
+        {65536, 1, 100, png_pixels_per_byte, false},
+        {1, 65536, 100, png_pixels_per_byte, false},
+        {0, 10, 100, png_pixels_per_byte, false},
+        {10, -1, 100, png_pixels_per_byte, false},
+        {8, 1, 1, bmp_pixels_per_byte, true},  // the densest a byte may be
+        {9, 1, 1, bmp_pixels_per_byte, false},
+        {512, 1024, 1024, jpeg_pixels_per_byte, true},
+        {513, 1024, 1024, jpeg_pixels_per_byte, false},
+        {65535, 65535, INT32_MAX, run_length_pixels_per_byte, true},
+        {5, 5, 0, png_pixels_per_byte, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(picture_size_allowed(c.width, c.height, c.file_length), c.allowed)
-            << c.width << "x" << c.height << " from " << c.file_length << " bytes";
+        EXPECT_EQ(picture_size_allowed(c.width, c.height, c.file_length, c.pixels_per_byte), c.allowed)
+            << c.width << "x" << c.height << " from " << c.file_length << " bytes at " << c.pixels_per_byte;
 }
 
 class PictureLimitsTest : public ::testing::Test {
@@ -244,11 +245,75 @@ TEST(PictureDecodeTest, EveryPrefixOfEachFormatDecodesOrFailsCleanly)
         for (size_t length = 0; length <= file.size(); ++length) {
             const DecodedPicture picture = decode_copy(file.data(), length);
             if (picture.decoded()) {
-                EXPECT_TRUE(picture_size_allowed(picture.width, picture.height, static_cast<int32_t>(length)));
+                EXPECT_TRUE(picture_size_allowed(picture.width, picture.height, static_cast<int32_t>(length),
+                                                 pic_pixels_per_byte));
                 EXPECT_NE(picture.pixels.get(), nullptr);
             }
         }
         EXPECT_TRUE(decode_copy(file.data(), file.size()).decoded());
+    }
+}
+
+// A one-row Radiance picture, 8 pixels wide, each channel one run.
+Bytes radiance_picture(uint8_t first_count)
+{
+    const char scanline[] = {2, 2, 0, 8, static_cast<char>(first_count), static_cast<char>(200),
+                             static_cast<char>(0x88), 100, static_cast<char>(0x88), 50,
+                             static_cast<char>(0x88), static_cast<char>(129)};
+    const std::string file =
+        "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 8\n" + std::string(scanline, sizeof scanline);
+    return Bytes(file.begin(), file.end());
+}
+
+// The faults of the packaged stb_image that the fuzzer found: the inputs
+// are refused before stb_image sees them, and files like them that are
+// sound still decode.
+TEST(PictureDecodeTest, InputsThatFaultStbImageAreKeptFromIt)
+{
+    for (const char* name : {"pnm16_widened_by_8bit_converter.pgm", "jpeg_huffman_counts_over_256.jpg",
+                             "radiance_zero_run_count.hdr"}) {
+        SCOPED_TRACE(name);
+        const Bytes file = read_file_bytes(fixture_dir + "crashes/" + name);
+        ASSERT_FALSE(file.empty());
+        EXPECT_TRUE(stb_would_misread(file.data(), static_cast<int32_t>(file.size())));
+        EXPECT_FALSE(decode_copy(file.data(), file.size()).decoded());
+    }
+    const Bytes sound_radiance = radiance_picture(0x88), looping_radiance = radiance_picture(0);
+    EXPECT_FALSE(stb_would_misread(sound_radiance.data(), static_cast<int32_t>(sound_radiance.size())));
+    const DecodedPicture radiance = decode_copy(sound_radiance.data(), sound_radiance.size());
+    ASSERT_TRUE(radiance.decoded());
+    EXPECT_EQ(radiance.width, 8);
+    EXPECT_TRUE(stb_would_misread(looping_radiance.data(), static_cast<int32_t>(looping_radiance.size())));
+    // Cut off inside the runs: stb_image would read zeros there for ever.
+    const Bytes cut(sound_radiance.begin(), sound_radiance.end() - 4);
+    EXPECT_TRUE(stb_would_misread(cut.data(), static_cast<int32_t>(cut.size())));
+
+    for (JpegKind kind : {JpegKind::baseline, JpegKind::progressive, JpegKind::extended}) {
+        const Bytes jpeg = make_jpeg(19, 11, 3, pattern_pixels(19, 11, 3), kind);
+        EXPECT_FALSE(stb_would_misread(jpeg.data(), static_cast<int32_t>(jpeg.size())));
+    }
+}
+
+TEST(PictureDecodeTest, DensityFollowsTheFormatStbImageWillRead)
+{
+    struct Case {
+        std::string start;
+        int32_t pixels_per_byte;
+    };
+    const Case cases[] = {
+        {std::string("\xFF\xFF\xD8\xFF", 4), jpeg_pixels_per_byte},
+        {std::string("\x89PNG\r\n\x1A\n", 8), png_pixels_per_byte},
+        {"BM\x10\x00", bmp_pixels_per_byte},
+        {"GIF89a\x01\x00", gif_pixels_per_byte},
+        {std::string("\x53\x80\xF6\x34", 4), pic_pixels_per_byte},
+        {"P5 1 1 255\n", run_length_pixels_per_byte},
+        {"#?RADIANCE\n", run_length_pixels_per_byte},
+        {std::string("\x00\x00\x0A\x00", 4), run_length_pixels_per_byte},
+    };
+    for (const Case& c : cases) {
+        const Bytes start(c.start.begin(), c.start.end());
+        EXPECT_EQ(stb_pixels_per_byte(start.data(), static_cast<int32_t>(start.size())), c.pixels_per_byte)
+            << c.start;
     }
 }
 
@@ -264,7 +329,8 @@ TEST(PictureDecodeTest, FuzzerCrashInputsStayFixed)
         const Bytes file = read_file_bytes(entry.path().string());
         const DecodedPicture picture = decode_copy(file.data(), file.size());
         if (picture.decoded()) {
-            EXPECT_TRUE(picture_size_allowed(picture.width, picture.height, static_cast<int32_t>(file.size())));
+            EXPECT_TRUE(picture_size_allowed(picture.width, picture.height, static_cast<int32_t>(file.size()),
+                                             pic_pixels_per_byte));
         }
     }
 }
