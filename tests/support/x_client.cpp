@@ -9,6 +9,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 XClient::XClient(const std::string& display_name)
@@ -126,6 +127,32 @@ std::vector<uint32_t> XClient::screenshot(int* width, int* height)
         for (int x = 0; x < attributes.width; ++x)
             pixels[static_cast<size_t>(y) * attributes.width + x] =
                 static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixels;
+}
+
+std::vector<uint32_t> XClient::screenshot_area(int left, int top, int width, int height)
+{
+    XSetErrorHandler(ignore_errors);
+    std::vector<uint32_t> pixels;
+    XImage* image = XGetImage(display, DefaultRootWindow(display), left, top,
+                              static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+    if (!image)
+        return pixels;
+    pixels.resize(static_cast<size_t>(width) * height);
+    bool plain_words = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
+    for (int y = 0; y < height; ++y) {
+        const char* row = image->data + static_cast<size_t>(y) * image->bytes_per_line;
+        for (int x = 0; x < width; ++x) {
+            uint32_t pixel;
+            if (plain_words)
+                std::memcpy(&pixel, row + static_cast<size_t>(x) * 4, 4);
+            else
+                pixel = static_cast<uint32_t>(XGetPixel(image, x, y));
+            pixels[static_cast<size_t>(y) * width + x] = pixel & 0xFFFFFF;
+        }
+    }
     XDestroyImage(image);
     return pixels;
 }

@@ -33,6 +33,10 @@ struct XClient {
     void focus(XWindowId window);
     // The root window's pixels as 0xRRGGBB words, rows from the top.
     std::vector<uint32_t> screenshot(int* width, int* height);
+    // The pixels of one rectangle of the root window, as screenshot gives
+    // them; cheap enough to poll a small area every few milliseconds. Empty
+    // when the rectangle is not on the screen.
+    std::vector<uint32_t> screenshot_area(int left, int top, int width, int height);
     // Sends WM_PROTOCOLS / WM_DELETE_WINDOW to window.
     void request_close(XWindowId window);
     // The window's client area in root coordinates; false when the window is

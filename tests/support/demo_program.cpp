@@ -1,0 +1,138 @@
+#include "tests/support/demo_program.h"
+
+#include "tests/support/xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+FrameArea read_frame_area(XClient& x, int left, int top, int width, int height)
+{
+    FrameArea area;
+    std::vector<uint32_t> screen = x.screenshot_area(left * 2, top * 2, width * 2, height * 2);
+    if (screen.empty())
+        return area;
+    area.left = left;
+    area.top = top;
+    area.width = width;
+    area.height = height;
+    area.pixels.resize(static_cast<size_t>(width) * height);
+    size_t stride = static_cast<size_t>(width) * 2;
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* upper = screen.data() + static_cast<size_t>(y) * 2 * stride;
+        const uint32_t* lower = upper + stride;
+        for (int x_pos = 0; x_pos < width; ++x_pos) {
+            uint32_t pixel = upper[x_pos * 2];
+            if (upper[x_pos * 2 + 1] != pixel || lower[x_pos * 2] != pixel ||
+                lower[x_pos * 2 + 1] != pixel)
+                ++area.uneven_blocks;
+            area.pixels[static_cast<size_t>(y) * width + x_pos] = pixel;
+        }
+    }
+    return area;
+}
+
+void DemoRun::start(const DemoMedia& media, DemoAudio audio)
+{
+    namespace fs = std::filesystem;
+    char name[] = "/tmp/demo-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    folder = name;
+    // The demo looks for its media beside its own file, so the copy decides
+    // which media it finds.
+    fs::copy_file(built_program("demo"), folder + "/demo");
+    std::vector<std::string> wanted;
+    if (media.main_picture)
+        wanted.push_back("zqhoh.png");
+    if (media.trail_picture)
+        wanted.push_back("zqvari.png");
+    if (media.music)
+        wanted.push_back("vornak2.mp3");
+    for (const std::string& file : wanted)
+        fs::copy_file(built_program(file), folder + "/" + file);
+
+    std::string display = private_display();
+    x = std::make_unique<XClient>(display);
+    ASSERT_NE(x->display, nullptr);
+    std::vector<std::pair<std::string, std::string>> env = {{"DISPLAY", display}};
+    if (audio == DemoAudio::wave_file) {
+        wave_path = folder + "/out.wav";
+        std::string config = folder + "/alsoft.conf";
+        std::ofstream(config) << "[general]\ndrivers=wave\n[wave]\nfile=" << wave_path << "\n";
+        env.push_back({"ALSOFT_CONF", config});
+        env.push_back({"ALSOFT_DRIVERS", "wave"});  // over any choice inherited
+    } else {
+        env.push_back({"ALSOFT_DRIVERS", "null"});
+    }
+    // Run from elsewhere: the program must find its media by its own path.
+    started_ms = monotonic_ms();
+    child = ChildProcess::start(folder + "/demo", {}, env, "/");
+    if (audio == DemoAudio::wave_file) {
+        // The process opens its audio device first of all, before its window.
+        wave_opened_ms = poll_until([&] { return fs::exists(wave_path); }, 10000, 1);
+        ASSERT_GE(wave_opened_ms, 0) << "no wave file: " << child.stderr_text();
+    }
+    window = x->wait_for_window("Untitled", 20000);
+    ASSERT_NE(window, 0u) << child.stderr_text();
+    ASSERT_TRUE(x->wait_until_viewable(window, 10000));
+    x->focus(window);
+}
+
+namespace {
+
+// The processes whose parent is parent: the message box helper that the
+// demo forks for each dialog outlives a demo killed under it.
+std::vector<pid_t> children_of(pid_t parent)
+{
+    std::vector<pid_t> found;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            continue;
+        // pid (name) state ppid ...: the name may hold spaces and parentheses.
+        size_t close = line.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(close + 1));
+        std::string state;
+        long ppid = 0;
+        if (rest >> state >> ppid && ppid == parent)
+            found.push_back(static_cast<pid_t>(std::atol(entry.path().filename().c_str())));
+    }
+    return found;
+}
+
+}  // namespace
+
+DemoRun::~DemoRun()
+{
+    if (child.pid > 0)
+        for (pid_t helper : children_of(child.pid))
+            kill(helper, SIGKILL);
+    child.kill_now();
+    if (!folder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+}
+
+long long poll_until(const std::function<bool()>& condition, int timeout_ms, int poll_ms)
+{
+    long long deadline = monotonic_ms() + timeout_ms;
+    for (;;) {
+        long long now = monotonic_ms();
+        if (condition())
+            return now;
+        if (now > deadline)
+            return -1;
+        usleep(static_cast<useconds_t>(poll_ms) * 1000);
+    }
+}
