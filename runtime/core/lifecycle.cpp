@@ -45,7 +45,7 @@ std::string join_arguments(int argc, char** argv)
 
 }  // namespace
 
-void start_runtime(int argc, char** argv, ScriptFunction script)
+void prepare_runtime(int argc, char** argv, ScriptFunction script)
 {
     core.script = script;
 
@@ -59,11 +59,20 @@ void start_runtime(int argc, char** argv, ScriptFunction script)
     take_time_base();
     take_keyboard_state();
     create_startup_images();
+}
 
+void start_runtime_threads()
+{
     start_thread(program_thread_main);
     start_thread(event_timer_loop);
     core.presentation_running = true;
     start_thread(housekeeping_loop);
+}
+
+void start_runtime(int argc, char** argv, ScriptFunction script)
+{
+    prepare_runtime(argc, argv, script);
+    start_runtime_threads();
 }
 
 void run_program(int argc, char** argv, ScriptFunction script)

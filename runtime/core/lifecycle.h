@@ -8,10 +8,19 @@
 // thread to the window's event loop. Never returns.
 [[noreturn]] void run_program(int argc, char** argv, ScriptFunction script);
 
-// The start-up steps before the window: runtime state, program folder,
-// command line, time base, keyboard state, start-up images and the three
-// threads. Returns on the main thread.
+// The start-up steps before the window: prepare_runtime, then
+// start_runtime_threads. Returns on the main thread.
 void start_runtime(int argc, char** argv, ScriptFunction script);
+
+// The start-up steps before any runtime thread exists: runtime state (the
+// audio device through audio_open, which acts once), program folder, command
+// line, time base, keyboard state and start-up images. Main thread.
+void prepare_runtime(int argc, char** argv, ScriptFunction script);
+
+// Starts the program and event-timer threads, marks the presentation
+// machinery running, then starts the housekeeping thread. Main thread, after
+// prepare_runtime.
+void start_runtime_threads();
 
 // Program thread: reports the thread stopped and waits for the end. Never
 // returns.

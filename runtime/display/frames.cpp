@@ -27,6 +27,7 @@ void PresentationState::reset()
     auto_display.store(1);
     force_new_frame.store(0);
     previous_frame_valid.store(0);
+    on_frame = nullptr;
     rendered_frame_order = 0;
     current_texture = 0;
     texture_mipmapped = false;
@@ -217,6 +218,8 @@ void build_frame()
             presentation.last_frame_order.store(order, std::memory_order_release);
             slot.status.store(slot_word(order, slot_empty), std::memory_order_release);
         }
+        if (image != nullptr && presentation.on_frame)
+            presentation.on_frame(*image);
     }
     grant_screen_change();
     if (switch_off_requested) {

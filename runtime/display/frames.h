@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <memory>
 
+struct ImageRecord;
+
 // Slot states.
 constexpr int32_t slot_empty = 1;
 constexpr int32_t slot_building = 2;
@@ -76,6 +78,12 @@ struct PresentationState {
     // Change detection may compare with the previous frame. Set by the
     // builder, cleared by a screen replacement (program thread).
     std::atomic<int32_t> previous_frame_valid{0};
+
+    // Told of every frame the builder was asked for, built or dropped as
+    // unchanged, with the display image it was made from; for a program that
+    // keeps the frames itself, such as a recorder. Set while no builder runs;
+    // called on the builder's thread.
+    void (*on_frame)(const ImageRecord& screen) = nullptr;
 
     // Presenter's own fields, main thread only.
     int64_t rendered_frame_order = 0;  // last_frame_order at the last draw
