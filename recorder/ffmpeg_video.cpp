@@ -1,0 +1,150 @@
+// Starting and feeding ffmpeg. Its arguments go straight to the program
+// (no shell), so folder names need no quoting.
+#include "recorder/ffmpeg_video.h"
+
+#include "recorder/video_timeline.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// Starts args[0] with stdin_fd (or the null device, for -1) as its standard
+// input; -1 when it could not be started.
+pid_t spawn_program(const std::vector<std::string>& args, int stdin_fd, int close_fd)
+{
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (stdin_fd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, stdin_fd, 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (close_fd >= 0)
+        posix_spawn_file_actions_addclose(&actions, close_fd);
+    pid_t pid = -1;
+    int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return error == 0 ? pid : -1;
+}
+
+bool exited_cleanly(pid_t pid)
+{
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool write_all(int fd, const uint8_t* bytes, size_t size)
+{
+    while (size > 0) {
+        ssize_t written = write(fd, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+bool start_encoder(FfmpegVideo& video, int32_t width, int32_t height)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    // A dead encoder must show as a failed write, not end the recorder.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::string size = std::to_string(width) + "x" + std::to_string(height);
+    std::string rate = std::to_string(video_rate);
+    video.pid = spawn_program({video.program, "-hide_banner", "-loglevel", "error", "-y", "-f",
+                               "rawvideo", "-pix_fmt", "rgb24", "-video_size", size, "-framerate",
+                               rate, "-i", "-", "-c:v", "libx264", "-preset", "superfast", "-crf",
+                               "18", "-pix_fmt", "yuv420p", video.video_path},
+                              fds[0], fds[1]);
+    close(fds[0]);
+    if (video.pid < 0) {
+        close(fds[1]);
+        return false;
+    }
+    fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+    video.pipe_fd = fds[1];
+    video.width = width;
+    video.height = height;
+    return true;
+}
+
+}  // namespace
+
+std::string find_ffmpeg()
+{
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        std::string folder = folders.substr(start, end - start);
+        if (!folder.empty()) {
+            std::string candidate = folder + "/ffmpeg";
+            if (access(candidate.c_str(), X_OK) == 0 && !std::filesystem::is_directory(candidate))
+                return candidate;
+        }
+        start = end + 1;
+    }
+    return "";
+}
+
+void ffmpeg_prepare(FfmpegVideo& video, const std::string& program, const std::string& video_path)
+{
+    video = FfmpegVideo{};
+    video.program = program;
+    video.video_path = video_path;
+}
+
+bool ffmpeg_write(FfmpegVideo& video, const Picture& frame)
+{
+    if (video.pid < 0 && !start_encoder(video, frame.width, frame.height))
+        return false;
+    return video.pipe_fd >= 0 && write_all(video.pipe_fd, frame.rgb.data(), frame.rgb.size());
+}
+
+bool ffmpeg_finish(FfmpegVideo& video)
+{
+    if (video.pid < 0)
+        return false;
+    if (video.pipe_fd >= 0)
+        close(video.pipe_fd);
+    video.pipe_fd = -1;
+    bool ok = exited_cleanly(video.pid);
+    video.pid = -1;
+    return ok;
+}
+
+bool ffmpeg_mux(const FfmpegVideo& video, const std::string& wav_path, const std::string& out_path)
+{
+    pid_t pid = spawn_program({video.program, "-hide_banner", "-loglevel", "error", "-y", "-i",
+                               video.video_path, "-i", wav_path, "-map", "0:v", "-map", "1:a",
+                               "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", "-movflags",
+                               "+faststart", out_path},
+                              -1, -1);
+    return pid >= 0 && exited_cleanly(pid);
+}

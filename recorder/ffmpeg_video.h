@@ -1,0 +1,38 @@
+// The mp4 output through the ffmpeg program: while the recording runs, the
+// video frames stream into an ffmpeg process that encodes them (on another
+// processor); at the end a second, short ffmpeg run puts that video and the
+// finished WAV file together into one mp4. Single-threaded.
+#pragma once
+
+#include "recorder/picture.h"
+
+#include <sys/types.h>
+
+#include <string>
+
+struct FfmpegVideo {
+    std::string program;     // the ffmpeg found on PATH
+    std::string video_path;  // the video-only file being encoded
+    pid_t pid = -1;
+    int pipe_fd = -1;  // the encoder's standard input
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// The full path of ffmpeg on PATH, or empty when it is not installed.
+std::string find_ffmpeg();
+
+// Remembers where to encode to; the encoder starts with the first frame,
+// whose size the video keeps.
+void ffmpeg_prepare(FfmpegVideo& video, const std::string& program, const std::string& video_path);
+
+// Hands one video frame to the encoder; false when it is gone.
+bool ffmpeg_write(FfmpegVideo& video, const Picture& frame);
+
+// Ends the stream and waits for the encoder; true when it encoded the whole
+// video.
+bool ffmpeg_finish(FfmpegVideo& video);
+
+// Puts the encoded video and wav_path together into out_path, the sound
+// encoded as AAC; true on success.
+bool ffmpeg_mux(const FfmpegVideo& video, const std::string& wav_path, const std::string& out_path);

@@ -1,0 +1,35 @@
+// Frames from the frame builder: every frame it is asked for, built or
+// dropped as unchanged, becomes the next recorded frame, timed by the
+// virtual clock. Frame 1 starts the recording's time.
+#include "recorder/recording.h"
+
+#include "runtime/platform/platform.h"
+
+#include <cmath>
+
+void on_frame(const ImageRecord& screen)
+{
+    RecordingState& r = recording;
+    int64_t now = clock_ms();
+    if (r.origin_ms < 0) {
+        r.origin_ms = now;
+        if (r.options.frames <= 0)
+            r.end_clock_ms = now + std::llround(r.options.seconds * 1000);
+    }
+    if (now >= r.end_clock_ms)
+        end_recording(r.end_clock_ms);
+    // The frame after the last one asked for ends the recording, so that the
+    // last one is shown for as long as the script showed it.
+    if (r.options.frames > 0 && r.frames >= r.options.frames)
+        end_recording(now);
+
+    ++r.frames;
+    r.last_frame_ms = now - r.origin_ms;
+    picture_from_screen(screen, &r.picture);
+    if (!output_frame(r.output, r.frames, r.picture, r.last_frame_ms)) {
+        note_failure("cannot write frame " + std::to_string(r.frames));
+        end_recording(now);
+    }
+    std::fprintf(r.times, "%d\t%lld\t%lld\n", static_cast<int>(r.frames),
+                 static_cast<long long>(r.last_frame_ms), static_cast<long long>(now));
+}

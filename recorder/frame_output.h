@@ -1,0 +1,42 @@
+// Where the recorded frames go, by format: one PNG file per frame, or a
+// 60-per-second video as a YUV4MPEG2 file or (through ffmpeg) an mp4 with the
+// sound. Single-threaded.
+#pragma once
+
+#include "recorder/ffmpeg_video.h"
+#include "recorder/options.h"
+#include "recorder/picture.h"
+#include "recorder/png_pool.h"
+#include "recorder/video_timeline.h"
+#include "recorder/y4m_writer.h"
+
+#include <string>
+
+struct FrameOutput {
+    // What is written: png also when mp4 was asked for without ffmpeg.
+    OutputFormat format = OutputFormat::png;
+    std::string dir;
+    // png: the workers writing the frames. Never freed: its detached workers
+    // wait on it until the process ends.
+    PngPool* png_pool = nullptr;
+    VideoTimeline timeline;  // y4m and mp4
+    Y4mWriter y4m;
+    FfmpegVideo ffmpeg;
+    std::string video_path;  // DIR/demo.y4m or DIR/demo.mp4
+};
+
+// Opens the output for the requested format in dir. A note for the user
+// (such as ffmpeg missing) goes to note; false when nothing can be written.
+bool output_open(FrameOutput& output, OutputFormat requested, const std::string& dir,
+                 std::string* note);
+
+// Frame number (from 1) shown from recording time ms on; false when it could
+// not be written.
+bool output_frame(FrameOutput& output, int32_t number, const Picture& frame, int64_t ms);
+
+// The recording ended at ms; the video is completed (and the mp4 muxed with
+// wav_path). False when that failed.
+bool output_finish(FrameOutput& output, int64_t end_ms, const std::string& wav_path);
+
+// DIR/frame-000001.png for frame 1.
+std::string png_frame_path(const std::string& dir, int32_t number);

@@ -1,0 +1,112 @@
+// Parsing the recorder's options.
+#include "recorder/options.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// A whole number 1 .. 10,000,000, nothing else.
+bool parse_count(const std::string& text, int32_t* out)
+{
+    if (text.empty() || text.size() > 8 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    long value = std::strtol(text.c_str(), nullptr, 10);
+    if (value < 1 || value > 10000000)
+        return false;
+    *out = static_cast<int32_t>(value);
+    return true;
+}
+
+// Seconds 0 .. one day, as a plain decimal number.
+bool parse_seconds(const std::string& text, double* out)
+{
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos)
+        return false;
+    char* end = nullptr;
+    double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(value) || value < 0 || value > 86400)
+        return false;
+    *out = value;
+    return true;
+}
+
+bool parse_format(const std::string& text, OutputFormat* out)
+{
+    if (text == "png")
+        *out = OutputFormat::png;
+    else if (text == "y4m")
+        *out = OutputFormat::y4m;
+    else if (text == "mp4")
+        *out = OutputFormat::mp4;
+    else
+        return false;
+    return true;
+}
+
+}  // namespace
+
+const char* usage_text()
+{
+    return "usage: demo-record [--frames N | --seconds S] [--out DIR] [--key T]...\n"
+           "                   [--format png|y4m|mp4]\n"
+           "Runs the demo without a window on a virtual clock and writes what it shows\n"
+           "and plays: DIR/frame-000001.png ... (png), DIR/demo.y4m (y4m) or DIR/demo.mp4\n"
+           "(mp4, through ffmpeg), with DIR/audio.wav and DIR/frames.tsv.\n"
+           "  --frames N   record N frames (default 701: the caption and one cycle)\n"
+           "  --seconds S  record S seconds from the caption frame on\n"
+           "  --out DIR    folder for the files (default: recording)\n"
+           "  --key T      type a key T seconds after the caption frame; repeatable\n"
+           "  --format F   png (default), y4m or mp4\n";
+}
+
+bool parse_options(int argc, char** argv, RecorderOptions* options, bool* help, std::string* error)
+{
+    *help = false;
+    bool length_given = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string name = argv[i];
+        if (name == "--help" || name == "-h") {
+            *help = true;
+            return true;
+        }
+        if (name != "--frames" && name != "--seconds" && name != "--out" && name != "--key" &&
+            name != "--format") {
+            *error = "unknown option " + name;
+            return false;
+        }
+        if (i + 1 >= argc) {
+            *error = name + " needs a value";
+            return false;
+        }
+        std::string value = argv[++i];
+        bool ok = true;
+        if (name == "--frames" || name == "--seconds") {
+            if (length_given) {
+                *error = "give one of --frames and --seconds, once";
+                return false;
+            }
+            length_given = true;
+            ok = name == "--frames" ? parse_count(value, &options->frames)
+                                    : parse_seconds(value, &options->seconds) && options->seconds > 0;
+        } else if (name == "--out") {
+            ok = !value.empty();
+            options->out_dir = value;
+        } else if (name == "--key") {
+            double seconds = 0;
+            ok = parse_seconds(value, &seconds);
+            options->key_ms.push_back(std::llround(seconds * 1000));
+        } else {
+            ok = parse_format(value, &options->format);
+        }
+        if (!ok) {
+            *error = "bad value for " + name + ": " + value;
+            return false;
+        }
+    }
+    if (!length_given)
+        options->frames = default_frames;
+    std::sort(options->key_ms.begin(), options->key_ms.end());
+    return true;
+}

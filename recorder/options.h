@@ -1,0 +1,32 @@
+// The recorder's command line: how much to record, where, in which format and
+// which keys to type when. Single-threaded.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class OutputFormat { png, y4m, mp4 };
+
+struct RecorderOptions {
+    // How much: frames > 0 records that many frames; otherwise seconds of
+    // recording time.
+    int32_t frames = 0;
+    double seconds = 0;
+    std::string out_dir = "recording";
+    OutputFormat format = OutputFormat::png;
+    // Recording times in milliseconds at which a key is typed, ascending.
+    std::vector<int64_t> key_ms;
+};
+
+// Length recorded when neither --frames nor --seconds is given: the caption
+// frame and one full 700-pass animation cycle.
+constexpr int32_t default_frames = 701;
+
+// Reads the arguments after the program name. False with a message in error
+// for an unknown option or a bad value; help set for --help.
+bool parse_options(int argc, char** argv, RecorderOptions* options, bool* help,
+                   std::string* error);
+
+// The usage text for --help and errors.
+const char* usage_text();

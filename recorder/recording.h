@@ -1,0 +1,80 @@
+// The recording in progress: the demo script runs on the recorder's one
+// thread as the program thread, on the headless backend's virtual clock, and
+// every sleep of the script hands control here to do what the housekeeping
+// thread and the window would have done meanwhile: housekeeping passes every
+// 16 ms, the keys typed at their times, and the sound mixed up to the new
+// time. Frames come in through the frame builder's hook.
+//
+// Times: the virtual clock (clock_ms) starts at 0 when the runtime starts;
+// recording time starts at frame 1 (the caption), the first sample of
+// audio.wav and the first frame of the video.
+//
+// Threads: a single thread does everything, which is what makes two
+// recordings with the same options identical.
+#pragma once
+
+#include "recorder/frame_output.h"
+#include "recorder/options.h"
+#include "recorder/picture.h"
+#include "recorder/progress_bar.h"
+#include "recorder/wave_writer.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+constexpr int32_t housekeeping_period_ms = 16;
+constexpr int32_t audio_rate = 44100;
+constexpr int64_t no_end = std::numeric_limits<int64_t>::max();
+
+struct RecordingState {
+    RecorderOptions options;
+    std::string dir;  // the output folder, absolute
+
+    int64_t origin_ms = -1;         // clock_ms of frame 1; -1 before it
+    int64_t end_clock_ms = no_end;  // clock_ms at which --seconds ends the recording
+    int32_t frames = 0;             // frames recorded
+    int64_t last_frame_ms = 0;      // recording time of the last frame
+
+    int64_t next_pass_ms = housekeeping_period_ms;  // clock_ms of the next pass
+    bool build_pass = false;  // parity of the last pass; the first pass builds
+    bool in_pass = false;     // a pass (or the end) is running: sleeps inside it pass no time here
+    size_t next_key = 0;      // index into options.key_ms
+
+    int64_t audio_mixed = 0;  // sample frames mixed since clock 0
+    std::vector<int16_t> audio_chunk;
+
+    Picture picture;  // the frame being written
+    FrameOutput output;
+    WaveWriter wave;
+    std::FILE* times = nullptr;  // frames.tsv
+    ProgressBar progress;
+    std::string failure;  // the first write that failed; empty while all is well
+
+    void reset();
+};
+
+extern RecordingState recording;
+
+// Creates the output folder and opens the files. False with a message in
+// error when that fails; a note for the user (ffmpeg missing) goes to note.
+bool begin_recording(const RecorderOptions& options, std::string* error, std::string* note);
+
+// The headless backend's on_sleep: passes due, keys due, sound up to now.
+void on_virtual_sleep(int32_t now_ms);
+
+// The frame builder's hook: records the screen as frame n + 1.
+void on_frame(const ImageRecord& screen);
+
+// Mixes the sound up to clock_ms, keeping what falls into the recording.
+void mix_audio_until(int64_t clock_ms);
+
+// Ends the recording at clock_ms: the sound mixed up to then, the files
+// finished, then the runtime's exit sequence (the audio device closed last).
+// Exit code 0, or 1 when a file could not be written.
+[[noreturn]] void end_recording(int64_t clock_ms);
+
+// Records why writing failed (the first reason only).
+void note_failure(const std::string& what);

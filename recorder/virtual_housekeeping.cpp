@@ -1,0 +1,93 @@
+// What happens while the script sleeps on the virtual clock: housekeeping
+// passes every 16 ms, exactly as the housekeeping thread makes them, keys
+// typed at their times, the end of a --seconds recording, and the sound
+// mixed up to the new time. A sleep moves the clock in one step; the events
+// that fall inside it run in time order, each with the clock set back to its
+// own time (the sleeping script cannot see it), so that a frame built by a
+// pass carries the pass's time.
+#include "recorder/recording.h"
+
+#include "runtime/core/core_state.h"
+#include "runtime/core/lifecycle.h"
+#include "runtime/display/keyboard.h"
+#include "runtime/platform/headless/headless.h"
+#include "runtime/platform/platform.h"
+
+#include <algorithm>
+
+namespace {
+
+// Any typed key ends the pause, the animation and the end prompt alike.
+constexpr KeyCode recorded_key = ' ';
+
+int64_t next_key_ms()
+{
+    const RecordingState& r = recording;
+    if (r.origin_ms < 0 || r.next_key >= r.options.key_ms.size())
+        return no_end;
+    return r.origin_ms + r.options.key_ms[r.next_key];
+}
+
+// One pass of the housekeeping loop after its sleeps, in the loop's order.
+void housekeeping_pass(int64_t pass_ms)
+{
+    if (core.exit_request.load() != 0 && core.exit_trapping.load() == 0)
+        end_recording(pass_ms);
+    refresh_timer_ticks(clock_ms());
+    if (core.stop_requested.load() != 0)
+        end_recording(pass_ms);
+    recording.build_pass = !recording.build_pass;
+    housekeeping_duties(recording.build_pass);
+}
+
+void type_key()
+{
+    key_down(recorded_key);
+    key_up(recorded_key);
+    ++recording.next_key;
+}
+
+double fraction_done()
+{
+    const RecordingState& r = recording;
+    if (r.options.frames > 0)
+        return static_cast<double>(r.frames) / r.options.frames;
+    if (r.origin_ms < 0)
+        return 0;
+    return static_cast<double>(r.last_frame_ms) / (r.options.seconds * 1000);
+}
+
+}  // namespace
+
+void on_virtual_sleep(int32_t now_ms)
+{
+    RecordingState& r = recording;
+    // The duties themselves sleep now and then (a yield in the frame builder);
+    // those sleeps belong to the pass running them.
+    if (r.in_pass)
+        return;
+    r.in_pass = true;
+    for (;;) {
+        int64_t key_ms = next_key_ms();
+        int64_t event_ms = std::min(key_ms, r.next_pass_ms);
+        if (event_ms > now_ms)
+            break;
+        if (event_ms >= r.end_clock_ms)
+            end_recording(r.end_clock_ms);
+        headless.now_ms = static_cast<int32_t>(event_ms);
+        mix_audio_until(event_ms);
+        if (key_ms <= r.next_pass_ms) {
+            type_key();
+        } else {
+            int64_t pass_ms = r.next_pass_ms;
+            r.next_pass_ms += housekeeping_period_ms;
+            housekeeping_pass(pass_ms);
+        }
+    }
+    headless.now_ms = now_ms;
+    if (now_ms >= r.end_clock_ms)
+        end_recording(r.end_clock_ms);
+    mix_audio_until(now_ms);
+    progress_update(r.progress, fraction_done());
+    r.in_pass = false;
+}

@@ -1,0 +1,24 @@
+// Writing the recording's sound as a RIFF WAVE file of signed 16-bit stereo
+// samples, appended as they are mixed; the header's sizes are filled in when
+// the file is finished. Single-threaded.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+struct WaveWriter {
+    std::FILE* file = nullptr;
+    int32_t rate = 0;
+    int64_t frames = 0;  // sample frames written
+    bool failed = false;
+};
+
+// Creates path with a header for rate; false when it cannot be written.
+bool wave_open(WaveWriter& wave, const std::string& path, int32_t rate);
+
+// Appends frames sample frames, left and right interleaved.
+void wave_append(WaveWriter& wave, const int16_t* samples, int64_t frames);
+
+// Fills in the sizes and closes the file; false when any write failed.
+bool wave_finish(WaveWriter& wave);

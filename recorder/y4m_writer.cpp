@@ -1,0 +1,58 @@
+// YUV4MPEG2 output.
+#include "recorder/y4m_writer.h"
+
+#include "recorder/video_timeline.h"
+
+namespace {
+
+// BT.601 in 8-bit integer form, studio range (Y 16-235, U and V 16-240).
+void to_yuv(const uint8_t* rgb, uint8_t* y, uint8_t* u, uint8_t* v)
+{
+    int r = rgb[0], g = rgb[1], b = rgb[2];
+    *y = static_cast<uint8_t>(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16);
+    *u = static_cast<uint8_t>(((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128);
+    *v = static_cast<uint8_t>(((112 * r - 94 * g - 18 * b + 128) >> 8) + 128);
+}
+
+}  // namespace
+
+bool y4m_open(Y4mWriter& writer, const std::string& path)
+{
+    writer = Y4mWriter{};
+    writer.file = std::fopen(path.c_str(), "wb");
+    return writer.file != nullptr;
+}
+
+bool y4m_write(Y4mWriter& writer, const Picture& frame)
+{
+    if (!writer.file)
+        return false;
+    if (writer.width == 0) {
+        writer.width = frame.width;
+        writer.height = frame.height;
+        if (std::fprintf(writer.file, "YUV4MPEG2 W%d H%d F%d:1 Ip A1:1 C444\n", frame.width,
+                         frame.height, video_rate) < 0)
+            return false;
+    }
+    size_t count = static_cast<size_t>(writer.width) * writer.height;
+    writer.planes.resize(count * 3);
+    uint8_t* y = writer.planes.data();
+    uint8_t* u = y + count;
+    uint8_t* v = u + count;
+    const uint8_t* rgb = frame.rgb.data();
+    for (size_t i = 0; i < count; ++i)
+        to_yuv(rgb + i * 3, y + i, u + i, v + i);
+    if (std::fputs("FRAME\n", writer.file) < 0)
+        return false;
+    return std::fwrite(writer.planes.data(), 1, writer.planes.size(), writer.file) ==
+           writer.planes.size();
+}
+
+bool y4m_finish(Y4mWriter& writer)
+{
+    if (!writer.file)
+        return false;
+    bool ok = std::fclose(writer.file) == 0;
+    writer.file = nullptr;
+    return ok;
+}
