@@ -10,8 +10,18 @@
 // - LodePNG and libjpeg are used as shipped (not instrumented), so the input
 //   is copied to end exactly where an inaccessible page begins: any read past
 //   its last byte faults at once.
+// Undefined behaviour stops the run like a memory fault, with one exception
+// inside stb_image: it copies zero bytes to a null block (an empty first
+// PNG data chunk), which is harmless and outside this project's reach.
+//
+// Run (seed it with pictures of every format, e.g. the image fixtures):
+//   build-fuzz/bin/fuzz_picture_decode CORPUS SEEDS -timeout=10
+//       -max_total_time=600 -rss_limit_mb=2048
+// Every input that ever fails goes into tests/fixtures/pictures/crashes/.
+#pragma clang attribute push(__attribute__((no_sanitize("nonnull-attribute"))), apply_to = function)
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
+#pragma clang attribute pop
 
 #include "runtime/image/picture_decoders.h"
 
@@ -45,6 +55,11 @@ uint8_t* fenced_end()
 }
 
 }  // namespace
+
+extern "C" const char* __ubsan_default_options()
+{
+    return "halt_on_error=1:print_stacktrace=1";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
