@@ -89,5 +89,8 @@ void install_fpe_handler(void (*handler)(int))
 
 void exit_process(int code)
 {
-    std::exit(code);
+    // As on the desktop: the process ends at once, with whatever the runtime
+    // still holds (images, sounds) left to the operating system.
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
