@@ -1,6 +1,7 @@
 // Checks for the inputs that make the packaged stb_image (2.27) go outside
-// its blocks. Each check walks the bytes the way stb_image's reader does, so
-// that whatever it would act on is looked at first.
+// its blocks or never end, and the format it will read bytes as. Each check
+// walks the bytes the way stb_image's reader does, so that whatever it would
+// act on is looked at first.
 //
 // Threads: any thread; no state.
 #include "runtime/image/picture_stb_guards.h"
@@ -45,6 +46,39 @@ int read_marker(ByteReader& in)
     while (byte == 0xFF && !in.at_end())
         byte = in.next();
     return byte;
+}
+
+bool is_pnm_space(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// stb_image 2.27 reads the width, height and largest sample value of a PNM
+// header into an int without a limit, overflowing on large numbers.
+bool pnm_number_overflows(const uint8_t* bytes, int32_t length)
+{
+    if (length < 2 || bytes[0] != 'P' || (bytes[1] != '5' && bytes[1] != '6'))
+        return false;
+    ByteReader in{bytes, length, 2};
+    int c = in.next();
+    for (int number = 0; number < 3; ++number) {
+        for (;;) {  // white space and comments, as stb_image skips them
+            while (!in.at_end() && is_pnm_space(c))
+                c = in.next();
+            if (in.at_end() || c != '#')
+                break;
+            while (!in.at_end() && c != '\n' && c != '\r')
+                c = in.next();
+        }
+        int64_t value = 0;
+        while (!in.at_end() && c >= '0' && c <= '9') {
+            value = value * 10 + (c - '0');
+            if (value > INT32_MAX)
+                return true;
+            c = in.next();
+        }
+    }
+    return false;
 }
 
 // What a JPEG has defined so far, as stb_image would hold it.
@@ -281,7 +315,8 @@ bool radiance_scanline_never_ends(const uint8_t* bytes, int32_t length)
 
 bool stb_would_misread(const uint8_t* bytes, int32_t length)
 {
-    return is_wide_pnm(bytes, length) || jpeg_would_misread(bytes, length) ||
+    return pnm_number_overflows(bytes, length) || is_wide_pnm(bytes, length) ||
+           jpeg_would_misread(bytes, length) ||
            radiance_scanline_never_ends(bytes, length);
 }
 

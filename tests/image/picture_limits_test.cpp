@@ -271,7 +271,8 @@ Bytes radiance_picture(uint8_t first_count)
 TEST(PictureDecodeTest, InputsThatFaultStbImageAreKeptFromIt)
 {
     for (const char* name : {"pnm16_widened_by_8bit_converter.pgm", "jpeg_huffman_counts_over_256.jpg",
-                             "jpeg_scan_uses_undefined_huffman_table.jpg", "radiance_zero_run_count.hdr"}) {
+                             "jpeg_scan_uses_undefined_huffman_table.jpg", "radiance_zero_run_count.hdr",
+                             "pnm_width_overflows_int.ppm"}) {
         SCOPED_TRACE(name);
         const Bytes file = read_file_bytes(fixture_dir + "crashes/" + name);
         ASSERT_FALSE(file.empty());
