@@ -20,7 +20,7 @@ void decode_any_picture(const uint8_t* bytes, int32_t length, DecodedPicture* ou
     // whatever the data does not cover, so the claim is checked first.
     const int32_t pixels_per_byte = stb_pixels_per_byte(bytes, length);
     int width = 0, height = 0, channels = 0;
-    if (!stbi_info_from_memory(bytes, length, &width, &height, &channels) ||
+    if (!stb_claimed_size(bytes, length, &width, &height) ||
         !picture_size_allowed(width, height, length, pixels_per_byte))
         return;
     stbi_uc* rgba = stbi_load_from_memory(bytes, length, &width, &height, &channels, 4);

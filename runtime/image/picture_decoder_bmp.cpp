@@ -18,7 +18,7 @@ void decode_bmp_picture(const uint8_t* bytes, int32_t length, DecodedPicture* ou
     if (length < 2 || bytes[0] != 'B' || bytes[1] != 'M' || stb_would_misread(bytes, length))
         return;
     int width = 0, height = 0, channels = 0;
-    if (!stbi_info_from_memory(bytes, length, &width, &height, &channels) ||
+    if (!stb_claimed_size(bytes, length, &width, &height) ||
         !picture_size_allowed(width, height, length, bmp_pixels_per_byte))
         return;
     stbi_uc* rgba = stbi_load_from_memory(bytes, length, &width, &height, &channels, 4);

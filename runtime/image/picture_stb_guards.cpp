@@ -10,6 +10,7 @@
 
 #include <stb/stb_image.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -338,4 +339,17 @@ int32_t stb_pixels_per_byte(const uint8_t* bytes, int32_t length)
         return pic_pixels_per_byte;
     // PSD, PNM, Radiance and TGA (stb_image's last guess).
     return run_length_pixels_per_byte;
+}
+
+bool stb_claimed_size(const uint8_t* bytes, int32_t length, int* width, int* height)
+{
+    int channels = 0;
+    if (!stbi_info_from_memory(bytes, length, width, height, &channels))
+        return false;
+    if (*height < 0 && length >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
+        if (*height == INT_MIN)
+            return false;  // stb_image would negate it
+        *height = -*height;
+    }
+    return true;
 }

@@ -16,3 +16,9 @@ bool stb_would_misread(const uint8_t* bytes, int32_t length);
 // the bytes as (picture_decoders.h), which stb_image tells by signature in a
 // fixed order, TGA last.
 int32_t stb_pixels_per_byte(const uint8_t* bytes, int32_t length);
+
+// The width and height stb_image will decode the bytes to, from its header
+// reader; false when it finds no picture. stb_image reports a top-down BMP's
+// height as negative there and decodes it by the magnitude, so the magnitude
+// is given.
+bool stb_claimed_size(const uint8_t* bytes, int32_t length, int* width, int* height);

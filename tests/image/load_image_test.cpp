@@ -86,6 +86,21 @@ protected:
     std::filesystem::path dir_;
 };
 
+// The same 24-bit BMP stored top-down: a negative height, rows reversed.
+Bytes top_down_bmp(const Bytes& bottom_up, int width, int height)
+{
+    const size_t header = 54, row = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+    Bytes file(bottom_up.begin(), bottom_up.begin() + header);
+    const uint32_t negative = static_cast<uint32_t>(-height);
+    for (int i = 0; i < 4; ++i)
+        file[22 + i] = static_cast<uint8_t>(negative >> (8 * i));
+    for (int y = height - 1; y >= 0; --y) {
+        const auto start = bottom_up.begin() + static_cast<std::ptrdiff_t>(header + row * y);
+        file.insert(file.end(), start, start + static_cast<std::ptrdiff_t>(row));
+    }
+    return file;
+}
+
 struct Route {
     const char* what;
     std::string file;
@@ -108,6 +123,8 @@ TEST_F(LoadImageTest, EachFileGivesExactlyThePixelsOfItsRoutedDecoder)
     const Bytes png_rgb = make_png(w, h, 3, rgb), png_rgba = make_png(w, h, 4, rgba);
     const Bytes png_grey = make_png(w, h, 1, grey), png_palette = make_palette_png(w, h, indices, palette);
     const Bytes bmp24 = make_bmp(w, h, 3, rgb), bmp32 = make_bmp(w, h, 4, rgba);
+    const Bytes bmp24_top_down = top_down_bmp(bmp24, w, h);
+    ASSERT_EQ(stb_pixels(bmp24_top_down, true), stb_pixels(bmp24, true));
     Bytes bmp32_bad_size = bmp32;
     bmp32_bad_size[2] ^= 0x01;
     const Bytes jpeg_colour = make_jpeg(w, h, 3, rgb, JpegKind::baseline);
@@ -131,6 +148,7 @@ TEST_F(LoadImageTest, EachFileGivesExactlyThePixelsOfItsRoutedDecoder)
         {"PNG named .jpg", "photo.jpg", png_rgb, lodepng_pixels(png_rgb), {}, w, h},
         {"PNG LodePNG refuses", "bad_crc.png", png_bad_crc, stb_pixels(png_bad_crc, false), {}, w, h},
         {"24-bit BMP", "rgb.bmp", bmp24, stb_pixels(bmp24, true), {}, w, h},
+        {"24-bit BMP stored top-down", "top_down.bmp", bmp24_top_down, stb_pixels(bmp24_top_down, true), {}, w, h},
         {"32-bit BMP", "rgba.bmp", bmp32, stb_pixels(bmp32, true), stb_pixels(bmp32, false), w, h},
         {"32-bit BMP, wrong size field", "bad_size.bmp", bmp32_bad_size, stb_pixels(bmp32_bad_size, false),
          stb_pixels(bmp32_bad_size, true), w, h},
