@@ -25,6 +25,9 @@ void BM_LimitRate60With10msBody(benchmark::State& state)
 {
     for (auto _ : state) {
         core.reset();
+        // A clock reading of 0 means "no pass yet" to the limiter: start the
+        // cadence well after process start so the first call counts.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::vector<double> returns;
         returns.reserve(601);
         limit_rate(60);
