@@ -25,8 +25,7 @@ void on_frame(const ImageRecord& screen)
 
     ++r.frames;
     r.last_frame_ms = now - r.origin_ms;
-    picture_from_screen(screen, &r.picture);
-    if (!output_frame(r.output, r.frames, r.picture, r.last_frame_ms)) {
+    if (!output_frame(r.output, r.frames, screen, r.last_frame_ms)) {
         note_failure("cannot write frame " + std::to_string(r.frames));
         end_recording(now);
     }

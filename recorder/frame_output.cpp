@@ -48,13 +48,14 @@ bool output_open(FrameOutput& output, OutputFormat requested, const std::string&
     return false;
 }
 
-bool output_frame(FrameOutput& output, int32_t number, const Picture& frame, int64_t ms)
+bool output_frame(FrameOutput& output, int32_t number, const ImageRecord& screen, int64_t ms)
 {
     if (output.format == OutputFormat::png) {
-        png_pool_submit(*output.png_pool, png_frame_path(output.dir, number), frame);
+        png_pool_submit(*output.png_pool, png_frame_path(output.dir, number), screen);
         return true;
     }
-    timeline_add(output.timeline, frame, ms);
+    picture_from_screen(screen, &output.picture);
+    timeline_add(output.timeline, output.picture, ms);
     return !output.timeline.failed;
 }
 

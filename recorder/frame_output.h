@@ -23,6 +23,7 @@ struct FrameOutput {
     Y4mWriter y4m;
     FfmpegVideo ffmpeg;
     std::string video_path;  // DIR/demo.y4m or DIR/demo.mp4
+    Picture picture;         // the frame going into the video
 };
 
 // Opens the output for the requested format in dir. A note for the user
@@ -30,9 +31,9 @@ struct FrameOutput {
 bool output_open(FrameOutput& output, OutputFormat requested, const std::string& dir,
                  std::string* note);
 
-// Frame number (from 1) shown from recording time ms on; false when it could
-// not be written.
-bool output_frame(FrameOutput& output, int32_t number, const Picture& frame, int64_t ms);
+// Frame number (from 1), what screen shows from recording time ms on; false
+// when it could not be written.
+bool output_frame(FrameOutput& output, int32_t number, const ImageRecord& screen, int64_t ms);
 
 // The recording ended at ms; the video is completed (and the mp4 muxed with
 // wav_path). False when that failed.

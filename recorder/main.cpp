@@ -61,6 +61,9 @@ int main(int argc, char** argv)
     // The demo is started without arguments; so is its script here.
     prepare_runtime(1, argv, run_demo_script);
     enter_program_folder();
+    // The presentation machinery is not marked running: no other thread
+    // builds frames, so a screen change needs no hand-over with the builder
+    // (whose wait would never end on a single thread).
     presentation.on_frame = on_frame;
     // An error in the script ends the recording instead of filling it with
     // dialogs: the first error dialog is answered No.

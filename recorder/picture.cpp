@@ -7,18 +7,38 @@
 #include <algorithm>
 #include <cstring>
 
-void picture_from_screen(const ImageRecord& screen, Picture* out)
+namespace {
+
+// The size presenting screen gives, and whether it shows blank.
+void shown_size(const ImageRecord& screen, int32_t* width, int32_t* height, bool* blank)
 {
     bool text_page = screen.text_mode != 0;
-    out->width = text_page ? text_page_frame_width : screen.width;
-    out->height = text_page ? text_page_frame_height : screen.height;
+    *width = text_page ? text_page_frame_width : screen.width;
+    *height = text_page ? text_page_frame_height : screen.height;
+    *blank = text_page || !screen.is_32bit() || screen.pixels == nullptr;
+}
+
+}  // namespace
+
+void copy_screen(const ImageRecord& screen, ScreenCopy* out)
+{
+    shown_size(screen, &out->width, &out->height, &out->blank);
+    if (out->blank)
+        return;
+    size_t bytes = static_cast<size_t>(out->width) * out->height * 4;
+    out->bgra.assign(screen.pixels, screen.pixels + bytes);
+}
+
+void picture_from_screen(const ImageRecord& screen, Picture* out)
+{
+    bool blank = false;
+    shown_size(screen, &out->width, &out->height, &blank);
     size_t count = static_cast<size_t>(out->width) * out->height;
     out->rgb.resize(count * 3);
-    if (text_page || !screen.is_32bit() || screen.pixels == nullptr) {
+    if (blank) {
         std::fill(out->rgb.begin(), out->rgb.end(), uint8_t{0});
         return;
     }
-    // Each pixel is stored as the bytes blue, green, red, alpha.
     const uint8_t* from = screen.pixels;
     uint8_t* to = out->rgb.data();
     for (size_t i = 0; i < count; ++i, from += 4, to += 3) {

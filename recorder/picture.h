@@ -1,6 +1,10 @@
-// A frame as the recorder keeps it: 8-bit red, green, blue per pixel, rows
-// from the top, the screen's alpha dropped because the screen is shown
-// opaque. Single-threaded.
+// Frames as the recorder keeps them. A ScreenCopy is the screen's pixels as
+// stored (bytes blue, green, red, alpha), taken on the recorder's thread and
+// turned into PNG rows on another; a Picture is 8-bit red, green, blue per
+// pixel for the video. Both drop alpha: the screen is shown opaque. Rows run
+// from the top.
+//
+// Threads: each value belongs to one thread at a time.
 #pragma once
 
 #include <cstdint>
@@ -8,15 +12,23 @@
 
 struct ImageRecord;
 
+struct ScreenCopy {
+    int32_t width = 0;
+    int32_t height = 0;
+    bool blank = false;          // shows black: the pixels are not kept
+    std::vector<uint8_t> bgra;   // width * height * 4 bytes unless blank
+};
+
 struct Picture {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint8_t> rgb;  // width * height * 3 bytes
 };
 
-// The picture that presenting screen would show: its pixels for a 32-bit
-// screen, a black picture of its size otherwise (the initial text page shows
-// blank at 640 x 400, as the frame builder makes it).
+// What presenting screen would show: its pixels for a 32-bit screen, black
+// at its size otherwise (the initial text page shows blank at 640 x 400, as
+// the frame builder makes it).
+void copy_screen(const ImageRecord& screen, ScreenCopy* out);
 void picture_from_screen(const ImageRecord& screen, Picture* out);
 
 // source placed at the top-left of a black width x height picture, for a

@@ -19,12 +19,12 @@ void work(PngPool* pool)
             pool->queue.pop_front();
             ++pool->busy;
         }
-        bool written = write_png(job.path, job.picture);
+        bool written = write_png(job.path, job.screen);
         {
             std::lock_guard<std::mutex> guard(pool->lock);
             --pool->busy;
             pool->failed = pool->failed || !written;
-            pool->spare.push_back(std::move(job.picture));
+            pool->spare.push_back(std::move(job.screen));
         }
         pool->done.notify_all();
     }
@@ -34,8 +34,12 @@ void work(PngPool* pool)
 
 void png_pool_start(PngPool& pool)
 {
+    // More workers than this only add memory: the script draws a frame in a
+    // fraction of the time one worker needs to write it, but not in a
+    // quarter.
+    constexpr int32_t most_workers = 4;
     int32_t processors = static_cast<int32_t>(std::thread::hardware_concurrency());
-    pool.workers = std::max(1, processors);
+    pool.workers = std::clamp(processors, 1, most_workers);
     // Two frames in hand per worker keep each busy without holding many
     // frames' memory.
     pool.capacity = static_cast<size_t>(pool.workers) * 2;
@@ -43,7 +47,7 @@ void png_pool_start(PngPool& pool)
         std::thread(work, &pool).detach();
 }
 
-void png_pool_submit(PngPool& pool, const std::string& path, const Picture& picture)
+void png_pool_submit(PngPool& pool, const std::string& path, const ImageRecord& screen)
 {
     std::unique_lock<std::mutex> guard(pool.lock);
     pool.done.wait(guard, [&pool] {
@@ -52,13 +56,14 @@ void png_pool_submit(PngPool& pool, const std::string& path, const Picture& pict
     PngJob job;
     job.path = path;
     if (!pool.spare.empty()) {
-        job.picture = std::move(pool.spare.back());
+        job.screen = std::move(pool.spare.back());
         pool.spare.pop_back();
     }
-    // A copy into a reused buffer: no allocation once the pool is warm.
-    job.picture.width = picture.width;
-    job.picture.height = picture.height;
-    job.picture.rgb.assign(picture.rgb.begin(), picture.rgb.end());
+    guard.unlock();
+    // The copy into a reused buffer needs no lock and, once the pool is
+    // warm, no allocation.
+    copy_screen(screen, &job.screen);
+    guard.lock();
     pool.queue.push_back(std::move(job));
     guard.unlock();
     pool.wake.notify_one();

@@ -1,6 +1,6 @@
-// PNG frames encoded and written on worker threads, so that compressing one
-// frame overlaps with drawing the next: compression costs several times what
-// drawing does. The files' contents do not depend on which worker writes
+// PNG frames encoded and written on worker threads, so that turning one
+// frame into PNG rows and compressing them overlaps with drawing the next:
+// the recorder's thread only copies the screen. The files' contents do not depend on which worker writes
 // them, so recordings stay identical.
 //
 // Threads: png_pool_start, png_pool_submit and png_pool_finish on the
@@ -20,7 +20,7 @@
 
 struct PngJob {
     std::string path;
-    Picture picture;
+    ScreenCopy screen;
 };
 
 struct PngPool {
@@ -28,18 +28,19 @@ struct PngPool {
     std::condition_variable wake;    // a job arrived, or the pool closes
     std::condition_variable done;    // a job finished
     std::deque<PngJob> queue;        // waiting jobs
-    std::vector<Picture> spare;      // finished jobs' buffers, for reuse
+    std::vector<ScreenCopy> spare;   // finished jobs' buffers, for reuse
     int32_t busy = 0;                // jobs taken by a worker, not yet done
     int32_t workers = 0;
     size_t capacity = 0;             // jobs waiting or busy at most
     bool failed = false;             // a frame could not be written
 };
 
-// Starts the workers, one per processor.
+// Starts the workers, one per processor up to four.
 void png_pool_start(PngPool& pool);
 
-// Queues picture for path, waiting while the pool is full.
-void png_pool_submit(PngPool& pool, const std::string& path, const Picture& picture);
+// Queues a copy of what screen shows, for path, waiting while the pool is
+// full.
+void png_pool_submit(PngPool& pool, const std::string& path, const ImageRecord& screen);
 
 // Waits until every queued frame is written; false when any failed.
 bool png_pool_finish(PngPool& pool);

@@ -5,7 +5,9 @@
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -14,10 +16,9 @@ namespace {
 constexpr uint8_t filter_up = 2;
 
 // Per-thread working memory, kept between frames: the compressor's state is
-// large (tens of kilobytes) and its level buffer larger.
+// large (tens of kilobytes).
 struct PngScratch {
     isal_zstream stream;
-    std::vector<uint8_t> level_buffer = std::vector<uint8_t>(ISAL_DEF_LVL1_DEFAULT);
     std::vector<uint8_t> rows;  // filter byte + filtered row, for every row
     std::vector<uint8_t> file;  // the whole PNG
 };
@@ -51,25 +52,38 @@ void end_chunk(std::vector<uint8_t>& out, size_t start)
     put_u32(out, crc32_gzip_refl(0, out.data() + start, out.size() - start));
 }
 
-// Each row minus the row above it, byte by byte; the first row as it is
-// (the row above counts as zeros).
-void filter_rows(const Picture& picture, std::vector<uint8_t>& rows)
+// Each pixel's red, green and blue minus those of the pixel above (zeros
+// above the first row), in one pass from the stored blue-green-red-alpha
+// bytes; a blank screen gives zeros throughout.
+void filter_rows(const ScreenCopy& screen, std::vector<uint8_t>& rows)
 {
-    size_t stride = static_cast<size_t>(picture.width) * 3;
-    rows.resize((stride + 1) * static_cast<size_t>(picture.height));
-    const uint8_t* above = nullptr;
-    for (int32_t y = 0; y < picture.height; ++y) {
-        const uint8_t* row = picture.rgb.data() + stride * static_cast<size_t>(y);
+    size_t width = static_cast<size_t>(screen.width);
+    size_t stride = width * 3;
+    rows.resize((stride + 1) * static_cast<size_t>(screen.height));
+    if (screen.blank) {
+        std::fill(rows.begin(), rows.end(), uint8_t{0});
+        for (int32_t y = 0; y < screen.height; ++y)
+            rows[(stride + 1) * static_cast<size_t>(y)] = filter_up;
+        return;
+    }
+    for (int32_t y = 0; y < screen.height; ++y) {
+        const uint8_t* row = screen.bgra.data() + width * 4 * static_cast<size_t>(y);
+        const uint8_t* above = y > 0 ? row - width * 4 : nullptr;
         uint8_t* out = rows.data() + (stride + 1) * static_cast<size_t>(y);
         *out++ = filter_up;
         if (above) {
-            for (size_t i = 0; i < stride; ++i)
-                out[i] = static_cast<uint8_t>(row[i] - above[i]);
+            for (size_t x = 0; x < width; ++x) {
+                out[x * 3] = static_cast<uint8_t>(row[x * 4 + 2] - above[x * 4 + 2]);
+                out[x * 3 + 1] = static_cast<uint8_t>(row[x * 4 + 1] - above[x * 4 + 1]);
+                out[x * 3 + 2] = static_cast<uint8_t>(row[x * 4] - above[x * 4]);
+            }
         } else {
-            for (size_t i = 0; i < stride; ++i)
-                out[i] = row[i];
+            for (size_t x = 0; x < width; ++x) {
+                out[x * 3] = row[x * 4 + 2];
+                out[x * 3 + 1] = row[x * 4 + 1];
+                out[x * 3 + 2] = row[x * 4];
+            }
         }
-        above = row;
     }
 }
 
@@ -77,17 +91,21 @@ void filter_rows(const Picture& picture, std::vector<uint8_t>& rows)
 bool compress_rows(PngScratch& s, std::vector<uint8_t>& out)
 {
     size_t start = out.size();
-    // Stored blocks are the worst case: 5 bytes per 64 KiB, plus the zlib
-    // header and checksum.
+    // Stored blocks are the worst case: 5 bytes for each block of up to 64
+    // KiB, plus the zlib header and checksum; this leaves room to spare.
     size_t bound = s.rows.size() + s.rows.size() / 16000 * 5 + 1024;
     out.resize(start + bound);
+    // A clean slate for every frame, so that the bytes depend on this frame
+    // alone. Level 0: levels 1 and up build their Huffman tables per stream
+    // and now and then (a few frames in ten thousand) chose other, equally
+    // valid, bytes for the same frame from one run to the next; level 0's
+    // fixed tables give the same bytes every time, as fast, a fifth larger.
     isal_zstream& stream = s.stream;
+    std::memset(&stream, 0, sizeof stream);
     isal_deflate_init(&stream);
     stream.end_of_stream = 1;
     stream.flush = NO_FLUSH;
-    stream.level = 1;
-    stream.level_buf = s.level_buffer.data();
-    stream.level_buf_size = static_cast<uint32_t>(s.level_buffer.size());
+    stream.level = 0;
     stream.gzip_flag = IGZIP_ZLIB;
     stream.next_in = s.rows.data();
     stream.avail_in = static_cast<uint32_t>(s.rows.size());
@@ -99,14 +117,14 @@ bool compress_rows(PngScratch& s, std::vector<uint8_t>& out)
     return true;
 }
 
-bool encode(const Picture& picture, PngScratch& s)
+bool encode(const ScreenCopy& screen, PngScratch& s)
 {
     std::vector<uint8_t>& out = s.file;
     out.assign({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
 
     size_t chunk = begin_chunk(out, "IHDR", 13);
-    put_u32(out, static_cast<uint32_t>(picture.width));
-    put_u32(out, static_cast<uint32_t>(picture.height));
+    put_u32(out, static_cast<uint32_t>(screen.width));
+    put_u32(out, static_cast<uint32_t>(screen.height));
     out.push_back(8);  // bits per channel
     out.push_back(2);  // colour type: RGB
     out.push_back(0);  // deflate
@@ -114,7 +132,7 @@ bool encode(const Picture& picture, PngScratch& s)
     out.push_back(0);  // not interlaced
     end_chunk(out, chunk);
 
-    filter_rows(picture, s.rows);
+    filter_rows(screen, s.rows);
     size_t length_at = out.size();
     chunk = begin_chunk(out, "IDAT", 0);
     if (!compress_rows(s, out))
@@ -131,13 +149,14 @@ bool encode(const Picture& picture, PngScratch& s)
 
 }  // namespace
 
-bool write_png(const std::string& path, const Picture& picture)
+bool write_png(const std::string& path, const ScreenCopy& screen)
 {
-    if (picture.width <= 0 || picture.height <= 0 ||
-        picture.rgb.size() != static_cast<size_t>(picture.width) * picture.height * 3)
+    if (screen.width <= 0 || screen.height <= 0 ||
+        (!screen.blank &&
+         screen.bgra.size() != static_cast<size_t>(screen.width) * screen.height * 4))
         return false;
     PngScratch& s = scratch();
-    if (!encode(picture, s))
+    if (!encode(screen, s))
         return false;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)

@@ -1,13 +1,14 @@
 // Writing one picture as an 8-bit RGB PNG file, tuned for speed: every row
 // uses the "up" filter (no per-row search) and ISA-L's deflate compresses at
-// its fast level, several times quicker than zlib at its fastest while
-// giving smaller files. Each call works in buffers of the calling thread, so
-// several threads may write at once.
+// its fastest level, several times quicker than zlib at its fastest at a
+// similar size. The bytes depend on the picture alone. Each call works in
+// buffers of the calling thread, so several threads may write at once.
 #pragma once
 
 #include "recorder/picture.h"
 
 #include <string>
 
-// Writes picture at path; false when it cannot be encoded or written.
-bool write_png(const std::string& path, const Picture& picture);
+// Writes the screen copy at path as an RGB picture; false when it cannot be
+// encoded or written.
+bool write_png(const std::string& path, const ScreenCopy& screen);

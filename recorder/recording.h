@@ -15,7 +15,6 @@
 
 #include "recorder/frame_output.h"
 #include "recorder/options.h"
-#include "recorder/picture.h"
 #include "recorder/progress_bar.h"
 #include "recorder/wave_writer.h"
 
@@ -46,7 +45,6 @@ struct RecordingState {
     int64_t audio_mixed = 0;  // sample frames mixed since clock 0
     std::vector<int16_t> audio_chunk;
 
-    Picture picture;  // the frame being written
     FrameOutput output;
     WaveWriter wave;
     std::FILE* times = nullptr;  // frames.tsv

@@ -44,7 +44,7 @@ void end_recording(int64_t clock_ms)
     progress_finish(r.progress);
     if (!wave_finish(r.wave))
         note_failure("cannot write audio.wav");
-    if (r.times && std::fclose(r.times) != 0)
+    if (r.times && (std::ferror(r.times) != 0) | (std::fclose(r.times) != 0))
         note_failure("cannot write frames.tsv");
     r.times = nullptr;
     if (r.frames > 0 && !output_finish(r.output, length_ms, r.dir + "/audio.wav"))

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -228,6 +229,67 @@ TEST(Recorder, Mp4HasVideoAtSixtyFramesASecondAndSound)
         << streams;
     EXPECT_NE(streams.find("codec_type=audio"), std::string::npos) << streams;
     EXPECT_FALSE(std::filesystem::exists(recording.path(".demo-video.mp4")));
+}
+
+TEST(Recorder, WithoutFfmpegTheMp4BecomesFramesAndSound)
+{
+    Recording recording;
+    ASSERT_TRUE(recording.run({"--frames", "5", "--format", "mp4"}, 30000,
+                              {{"PATH", "/nonexistent"}}));
+    ASSERT_EQ(recording.exit_code, 0) << recording.errors;
+    EXPECT_NE(recording.errors.find("ffmpeg is not installed"), std::string::npos)
+        << recording.errors;
+    EXPECT_EQ(recording.frame(5).width, frame_width);
+    EXPECT_TRUE(recording.sound().ok);
+    EXPECT_FALSE(std::filesystem::exists(recording.path("demo.mp4")));
+}
+
+// A copy of the recorder beside the demo's media except those named.
+struct RecorderCopy {
+    std::string dir;
+    explicit RecorderCopy(const std::vector<std::string>& left_out)
+    {
+        char name[] = "/tmp/recorder-copy-XXXXXX";
+        if (!mkdtemp(name))
+            return;
+        dir = name;
+        for (std::string file : {"demo-record", "zqhoh.png", "zqvari.png", "vornak2.mp3"}) {
+            if (std::find(left_out.begin(), left_out.end(), file) == left_out.end())
+                std::filesystem::copy_file(built_program(file), dir + "/" + file);
+        }
+    }
+    ~RecorderCopy()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    std::string program() const { return dir + "/demo-record"; }
+};
+
+TEST(Recorder, AnErrorInTheScriptEndsTheRecordingAfterItsDialog)
+{
+    RecorderCopy copy({"zqvari.png"});
+    Recording recording;
+    ASSERT_TRUE(recording.run({"--frames", "100"}, 30000, {}, copy.program()));
+    EXPECT_EQ(recording.exit_code, 0) << recording.errors;
+    // The first phase-1 pass draws the missing picture at line 67.
+    EXPECT_NE(recording.errors.find("Unhandled Error #258"), std::string::npos) << recording.errors;
+    EXPECT_NE(recording.errors.find("Line: 67"), std::string::npos) << recording.errors;
+    EXPECT_EQ(recording.times().size(), 2u);
+}
+
+TEST(Recorder, WithoutItsMusicTheDemoIsRecordedSilent)
+{
+    RecorderCopy copy({"vornak2.mp3"});
+    Recording recording;
+    ASSERT_TRUE(recording.run({"--frames", "150"}, 30000, {}, copy.program()));
+    ASSERT_EQ(recording.exit_code, 0) << recording.errors;
+    EXPECT_EQ(recording.times().size(), 150u);
+    RecordedSound sound = recording.sound();
+    ASSERT_TRUE(sound.ok);
+    EXPECT_GT(sound.frames(), 4 * 44100);
+    EXPECT_EQ(std::count(sound.samples.begin(), sound.samples.end(), 0),
+              static_cast<long>(sound.samples.size()));
 }
 
 TEST(Recorder, RefusesBadOptions)

@@ -60,13 +60,16 @@ struct Recording {
     Recording(const Recording&) = delete;
     Recording& operator=(const Recording&) = delete;
 
-    // Runs demo-record with args and --out dir; false when it did not end
-    // within timeout_ms (it is killed then).
-    bool run(std::vector<std::string> args, int timeout_ms = 90000)
+    // Runs demo-record (or a copy of it at program) with args and --out dir,
+    // env added to its environment; false when it did not end within
+    // timeout_ms (it is killed then).
+    bool run(std::vector<std::string> args, int timeout_ms = 90000,
+             const std::vector<std::pair<std::string, std::string>>& env = {},
+             const std::string& program = built_program("demo-record"))
     {
         args.push_back("--out");
         args.push_back(dir);
-        ChildProcess child = ChildProcess::start(built_program("demo-record"), args, {});
+        ChildProcess child = ChildProcess::start(program, args, env);
         bool ended = child.wait_for_exit(timeout_ms, &exit_code);
         if (!ended)
             child.kill_now();
