@@ -82,6 +82,28 @@ bool pnm_number_overflows(const uint8_t* bytes, int32_t length)
     return false;
 }
 
+// stb_image 2.27 grows its block for a PNG's compressed data to a data
+// chunk's declared length before it reads the chunk, so a few bytes can claim
+// gigabytes: true when a data chunk claims more bytes than follow it.
+bool png_data_chunk_overruns(const uint8_t* bytes, int32_t length)
+{
+    static constexpr uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (length < 8 || std::memcmp(bytes, signature, 8) != 0)
+        return false;
+    int64_t at = 8;
+    while (at + 8 <= length) {
+        const int64_t chunk = int64_t{bytes[at]} << 24 | int64_t{bytes[at + 1]} << 16 |
+                              int64_t{bytes[at + 2]} << 8 | bytes[at + 3];
+        const uint8_t* type = bytes + at + 4;
+        if (std::memcmp(type, "IDAT", 4) == 0 && chunk > length - (at + 8))
+            return true;
+        if (std::memcmp(type, "IEND", 4) == 0)
+            break;
+        at += 12 + chunk;  // length, type, data, check value
+    }
+    return false;
+}
+
 // What a JPEG has defined so far, as stb_image would hold it.
 struct JpegTables {
     bool huffman[2][4] = {};  // [DC, AC][table]
@@ -317,7 +339,7 @@ bool radiance_scanline_never_ends(const uint8_t* bytes, int32_t length)
 bool stb_would_misread(const uint8_t* bytes, int32_t length)
 {
     return pnm_number_overflows(bytes, length) || is_wide_pnm(bytes, length) ||
-           jpeg_would_misread(bytes, length) ||
+           png_data_chunk_overruns(bytes, length) || jpeg_would_misread(bytes, length) ||
            radiance_scanline_never_ends(bytes, length);
 }
 

@@ -272,7 +272,7 @@ TEST(PictureDecodeTest, InputsThatFaultStbImageAreKeptFromIt)
 {
     for (const char* name : {"pnm16_widened_by_8bit_converter.pgm", "jpeg_huffman_counts_over_256.jpg",
                              "jpeg_scan_uses_undefined_huffman_table.jpg", "radiance_zero_run_count.hdr",
-                             "pnm_width_overflows_int.ppm"}) {
+                             "pnm_width_overflows_int.ppm", "png_data_chunk_claims_2gb.png"}) {
         SCOPED_TRACE(name);
         const Bytes file = read_file_bytes(fixture_dir + "crashes/" + name);
         ASSERT_FALSE(file.empty());
