@@ -10,15 +10,20 @@
 // - LodePNG and libjpeg are used as shipped (not instrumented), so the input
 //   is copied to end exactly where an inaccessible page begins: any read past
 //   its last byte faults at once.
-// Undefined behaviour stops the run like a memory fault, with one exception
-// inside stb_image: it copies zero bytes to a null block (an empty first
-// PNG data chunk), which is harmless and outside this project's reach.
+// Undefined behaviour stops the run like a memory fault, except for three
+// kinds of arithmetic slip inside stb_image that damaged files provoke and
+// this project cannot change: over-long shifts of its bit reader (a JPEG
+// running out of data mid-scan), signed overflow, and copies of zero bytes
+// to a null block (an empty first PNG data chunk). Any memory fault they
+// lead to still stops the run.
 //
 // Run (seed it with pictures of every format, e.g. the image fixtures):
 //   build-fuzz/bin/fuzz_picture_decode CORPUS SEEDS -timeout=10
 //       -max_total_time=600 -rss_limit_mb=2048
 // Every input that ever fails goes into tests/fixtures/pictures/crashes/.
-#pragma clang attribute push(__attribute__((no_sanitize("nonnull-attribute"))), apply_to = function)
+#pragma clang attribute push(__attribute__((no_sanitize("shift", "signed-integer-overflow",     \
+                                                       "nonnull-attribute"))),                \
+                             apply_to = function)
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 #pragma clang attribute pop
