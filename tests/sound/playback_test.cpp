@@ -46,8 +46,8 @@ protected:
         std::vector<int16_t> samples(size_t(44100 * milliseconds / 1000 * channels));
         for (size_t i = 0; i < samples.size(); ++i)
             samples[i] = static_cast<int16_t>(i % 2 ? 1000 : -1000);
-        WavSpec spec{.channels = static_cast<uint16_t>(channels), .data = sample_bytes(samples)};
-        std::vector<uint8_t> wav = build_wav(spec);
+        WavLayout layout{.channels = static_cast<uint16_t>(channels), .data = sample_bytes(samples)};
+        std::vector<uint8_t> wav = build_wav(layout);
         return sound_open_bytes(wav.data(), static_cast<int32_t>(wav.size()));
     }
     static SoundEntry& entry(SoundHandle handle) { return *sound.sound_table.get(handle); }

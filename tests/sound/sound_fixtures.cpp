@@ -43,22 +43,22 @@ void remove_fixture_folder()
 
 }  // namespace
 
-std::vector<uint8_t> build_wav(const WavSpec& spec)
+std::vector<uint8_t> build_wav(const WavLayout& layout)
 {
     std::vector<uint8_t> body;
     put_text(body, "WAVE");
     put_text(body, "fmt ");
-    put_u32(body, spec.fmt_length);
-    put_u16(body, spec.format_tag);
-    put_u16(body, spec.channels);
-    put_u32(body, spec.sample_rate);
-    uint32_t block = spec.channels * ((spec.bits + 7u) / 8u);
-    put_u32(body, spec.sample_rate * block);
+    put_u32(body, layout.fmt_length);
+    put_u16(body, layout.format_tag);
+    put_u16(body, layout.channels);
+    put_u32(body, layout.sample_rate);
+    uint32_t block = layout.channels * ((layout.bits + 7u) / 8u);
+    put_u32(body, layout.sample_rate * block);
     put_u16(body, block);
-    put_u16(body, spec.bits);
-    for (uint32_t i = 16; i < spec.fmt_length; ++i)
+    put_u16(body, layout.bits);
+    for (uint32_t i = 16; i < layout.fmt_length; ++i)
         body.push_back(0);
-    for (const auto& [id, chunk] : spec.chunks_before_data) {
+    for (const auto& [id, chunk] : layout.chunks_before_data) {
         put_text(body, id);
         put_u32(body, static_cast<uint32_t>(chunk.size()));
         body.insert(body.end(), chunk.begin(), chunk.end());
@@ -66,9 +66,9 @@ std::vector<uint8_t> build_wav(const WavSpec& spec)
             body.push_back(0);
     }
     put_text(body, "data");
-    put_u32(body, spec.stated_data_length ? spec.stated_data_length
-                                          : static_cast<uint32_t>(spec.data.size()));
-    body.insert(body.end(), spec.data.begin(), spec.data.end());
+    put_u32(body, layout.stated_data_length ? layout.stated_data_length
+                                          : static_cast<uint32_t>(layout.data.size()));
+    body.insert(body.end(), layout.data.begin(), layout.data.end());
 
     std::vector<uint8_t> file;
     put_text(file, "RIFF");

@@ -10,7 +10,7 @@
 #include <vector>
 
 // The fields of a WAV file to build; every default gives a valid file.
-struct WavSpec {
+struct WavLayout {
     uint16_t format_tag = 1;
     uint16_t channels = 1;
     uint32_t sample_rate = 44100;
@@ -25,7 +25,7 @@ struct WavSpec {
     uint32_t stated_data_length = 0;
 };
 
-std::vector<uint8_t> build_wav(const WavSpec& spec);
+std::vector<uint8_t> build_wav(const WavLayout& layout);
 
 // Little-endian 16-bit samples as bytes.
 std::vector<uint8_t> sample_bytes(const std::vector<int16_t>& samples);

@@ -150,10 +150,10 @@ TEST_F(SoundOpenTest, TagsAndTrailingBytesLeaveTheSamplesAlone)
 
 TEST_F(SoundOpenTest, EightBitWavBecomesSigned16Bit)
 {
-    WavSpec spec;
-    spec.bits = 8;
-    spec.data = {128, 255, 0, 129, 127};
-    SoundHandle handle = open_bytes(build_wav(spec));
+    WavLayout layout;
+    layout.bits = 8;
+    layout.data = {128, 255, 0, 129, 127};
+    SoundHandle handle = open_bytes(build_wav(layout));
     ASSERT_EQ(handle, 1);
     const SoundData& data = data_of(handle);
     EXPECT_EQ(data.left, (std::vector<int16_t>{0, 32512, -32768, 256, -256}));
@@ -167,7 +167,7 @@ TEST_F(SoundOpenTest, ChunkWalkReadsWhatTheHeaderStates)
     const std::vector<int16_t> samples = {1, -2, 300, -32768, 32767, 0};
     struct Case {
         const char* name;
-        WavSpec spec;
+        WavLayout layout;
         std::vector<int16_t> expected;
     } cases[] = {
         {"18-byte fmt chunk", {.fmt_length = 18, .data = sample_bytes(samples)}, samples},
@@ -192,7 +192,7 @@ TEST_F(SoundOpenTest, ChunkWalkReadsWhatTheHeaderStates)
     };
     for (const Case& c : cases) {
         sound.reset();
-        SoundHandle handle = open_bytes(build_wav(c.spec));
+        SoundHandle handle = open_bytes(build_wav(c.layout));
         ASSERT_EQ(handle, 1) << c.name;
         EXPECT_EQ(data_of(handle).left, c.expected) << c.name;
     }
@@ -200,10 +200,10 @@ TEST_F(SoundOpenTest, ChunkWalkReadsWhatTheHeaderStates)
 
 TEST_F(SoundOpenTest, StereoWavIsSplitIntoChannels)
 {
-    WavSpec spec;
-    spec.channels = 2;
-    spec.data = sample_bytes({1, 2, 3, 4, 5, 6});
-    SoundHandle handle = open_bytes(build_wav(spec));
+    WavLayout layout;
+    layout.channels = 2;
+    layout.data = sample_bytes({1, 2, 3, 4, 5, 6});
+    SoundHandle handle = open_bytes(build_wav(layout));
     ASSERT_NE(handle, 0);
     EXPECT_EQ(data_of(handle).left, (std::vector<int16_t>{1, 3, 5}));
     EXPECT_EQ(data_of(handle).right, (std::vector<int16_t>{2, 4, 6}));
@@ -215,10 +215,10 @@ TEST_F(SoundOpenTest, OtherRatesAreResampled)
     std::vector<int16_t> tone(11025);
     for (size_t i = 0; i < tone.size(); ++i)
         tone[i] = static_cast<int16_t>(std::lround(16000 * std::sin(2 * M_PI * 440 * double(i) / 22050)));
-    WavSpec spec;
-    spec.sample_rate = 22050;
-    spec.data = sample_bytes(tone);
-    SoundHandle handle = open_bytes(build_wav(spec));
+    WavLayout layout;
+    layout.sample_rate = 22050;
+    layout.data = sample_bytes(tone);
+    SoundHandle handle = open_bytes(build_wav(layout));
     ASSERT_NE(handle, 0);
     const SoundData& data = data_of(handle);
     EXPECT_EQ(data.sample_rate, 44100);

@@ -107,8 +107,8 @@ TEST_F(SoundTableTest, OpeningSweepsFirst)
 {
     SoundHandle handle = open_tone(1);
     mark_for_freeing(handle);
-    WavSpec spec{.data = sample_bytes({9})};
-    std::string path = write_bytes("sweep.wav", build_wav(spec));
+    WavLayout layout{.data = sample_bytes({9})};
+    std::string path = write_bytes("sweep.wav", build_wav(layout));
     EXPECT_EQ(sound_open(text(path), text(""), 0), handle);
 }
 
