@@ -9,6 +9,7 @@
 #include "runtime/display/presenter.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -37,8 +38,10 @@ TEST_F(FrameThreads, ProgramHousekeepingAndPresenterShareOnlyTheProtocol)
     std::atomic<bool> stop{false};
     std::atomic<int> torn{0};
     std::atomic<int> taken{0};
+    std::atomic<int> started{0};
 
     std::thread housekeeping([&] {
+        ++started;
         while (!stop) {
             if (presentation.auto_display.load() != 0)
                 build_frame();
@@ -46,6 +49,7 @@ TEST_F(FrameThreads, ProgramHousekeepingAndPresenterShareOnlyTheProtocol)
         }
     });
     std::thread presenter([&] {
+        ++started;
         int64_t shown_order = 0;
         while (!stop) {
             FrameTake take = take_frame_for_display();
@@ -60,7 +64,10 @@ TEST_F(FrameThreads, ProgramHousekeepingAndPresenterShareOnlyTheProtocol)
         }
     });
 
-    // The program thread: this one.
+    // The program thread: this one. On a busy machine the other two may not
+    // have run yet; the protocol is only exercised once all three do.
+    while (started.load() < 2)
+        std::this_thread::yield();
     display_frame();  // hands automatic presentation over
     for (int i = 1; i <= frames; ++i) {
         fill(display_record(), 0xFF000000u | static_cast<uint32_t>(i));
@@ -75,6 +82,15 @@ TEST_F(FrameThreads, ProgramHousekeepingAndPresenterShareOnlyTheProtocol)
             display_frame();
             free_image(old_screen, free_image_handle_given);
         }
+    }
+    // However the threads were scheduled, go on showing frames until the
+    // presenter has taken one (bounded, so a broken protocol still fails).
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (uint32_t i = frames + 1; taken.load() == 0 && std::chrono::steady_clock::now() < deadline;
+         ++i) {
+        fill(display_record(), 0xFF000000u | (i & 0xFFFFFF));
+        display_frame();
+        std::this_thread::yield();
     }
     stop = true;
     housekeeping.join();
