@@ -77,6 +77,7 @@ void start_runtime(int argc, char** argv, ScriptFunction script)
 
 void run_program(int argc, char** argv, ScriptFunction script)
 {
+    window_setup_began();
     start_runtime(argc, argv, script);
     create_window();
 }

@@ -191,6 +191,8 @@ void present_frame()
             glutSwapBuffers();
     }
     p.presenting = false;
+    // The graphics driver is fully loaded once the window has been drawn.
+    window_setup_finished();
 }
 
 void request_redisplay(int)

@@ -53,6 +53,14 @@ struct KeyboardSnapshot {
 // Reads the lock and modifier keys; false when the window system cannot say.
 bool read_keyboard_state(KeyboardSnapshot* out);
 
+// The main thread is setting up the window system (from before the runtime's
+// threads start until the window has first been drawn). Message boxes asked
+// for by other threads meanwhile wait for it to finish: a box may start a
+// helper process, and one started while the main thread is loading the
+// graphics driver can inherit that driver's locks held and hang.
+void window_setup_began();
+void window_setup_finished();
+
 // Asks the floating-point unit for extended (64-bit significand) precision.
 // SSE arithmetic on x86-64 has no precision control, so this is a no-op there.
 void set_extended_precision();

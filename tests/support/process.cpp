@@ -33,7 +33,12 @@ ChildProcess ChildProcess::start(const std::string& program, const std::vector<s
     child.stderr_path = name;
     pid_t pid = fork();
     if (pid == 0) {
+        // A group of its own, so that helpers the program starts (a message
+        // box process, say) end with it; and no handle on the test's own
+        // output, which the test runner waits on.
+        setpgid(0, 0);
         if (fd >= 0) {
+            dup2(fd, 1);
             dup2(fd, 2);
             close(fd);
         }
@@ -86,8 +91,20 @@ bool ChildProcess::running()
 void ChildProcess::kill_now()
 {
     if (pid > 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
+        // Asked first, so an X server removes its socket and lock file.
+        kill(-pid, SIGTERM);
+        kill(pid, SIGTERM);
+        bool reaped = false;
+        for (int waited = 0; waited < 100 && !reaped; ++waited) {
+            reaped = waitpid(pid, nullptr, WNOHANG) == pid;
+            if (!reaped)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        kill(-pid, SIGKILL);  // helpers left in its group
+        if (!reaped) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
         pid = -1;
     }
 }

@@ -6,6 +6,7 @@
 // After GoogleTest: Xlib defines None and Bool as macros.
 #include <X11/Xlib.h>
 #include <signal.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,27 +47,39 @@ std::string private_display(const XvfbOptions& options)
     if (found != servers().end())
         return found->second->display;
 
-    // Display numbers from the process id spread parallel test programs apart;
-    // a taken number (its lock file exists) moves on to the next.
-    int number = 100 + (getpid() % 400) * 2;
-    for (int attempt = 0; attempt < 50; ++attempt, ++number) {
-        std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-        struct stat info;
-        if (stat(lock.c_str(), &info) == 0)
-            continue;
-        std::string name = ":" + std::to_string(number);
+    // Xvfb picks a free display number itself and writes it to the pipe, so
+    // test programs running side by side never share or fight over one.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int pipe_ends[2];
+        if (pipe(pipe_ends) != 0)
+            break;
         auto server = std::make_unique<Server>();
         server->process = ChildProcess::start(
             "/usr/bin/Xvfb",
-            {name, "-screen", "0", key + "x24", "-nolisten", "tcp", "-noreset"}, {});
-        server->display = name;
+            {"-displayfd", std::to_string(pipe_ends[1]), "-screen", "0", key + "x24", "-nolisten",
+             "tcp", "-noreset"},
+            {});
+        close(pipe_ends[1]);
+        std::string number;
         long long deadline = monotonic_ms() + 10000;
-        while (monotonic_ms() < deadline && server->process.running()) {
+        while (monotonic_ms() < deadline && number.find('\n') == std::string::npos) {
+            pollfd ready{pipe_ends[0], POLLIN, 0};
+            if (poll(&ready, 1, 100) <= 0)
+                continue;
+            char buffer[16];
+            ssize_t got = read(pipe_ends[0], buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            number.append(buffer, static_cast<size_t>(got));
+        }
+        close(pipe_ends[0]);
+        if (!number.empty() && number.back() == '\n') {
+            std::string name = ":" + number.substr(0, number.size() - 1);
             if (display_answers(name)) {
+                server->display = name;
                 servers()[key] = std::move(server);
                 return name;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         server->process.kill_now();
     }

@@ -94,3 +94,6 @@ void exit_process(int code)
     std::fflush(nullptr);
     std::_Exit(code);
 }
+
+void window_setup_began() {}
+void window_setup_finished() {}

@@ -4,7 +4,42 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
+
+namespace {
+
+// Set while the main thread sets up the window; the id is that thread's, so
+// a box it shows itself (a failed driver start) never waits on itself.
+std::atomic<bool> setup_in_progress{false};
+std::atomic<std::thread::id> setup_thread{};
+
+// How long another thread's box waits for the window set-up at most.
+constexpr auto setup_wait_limit = std::chrono::seconds(10);
+
+void wait_for_window_setup()
+{
+    if (std::this_thread::get_id() == setup_thread.load())
+        return;
+    auto deadline = std::chrono::steady_clock::now() + setup_wait_limit;
+    while (setup_in_progress.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+}  // namespace
+
+void window_setup_began()
+{
+    setup_thread = std::this_thread::get_id();
+    setup_in_progress = true;
+}
+
+void window_setup_finished()
+{
+    setup_in_progress = false;
+}
 
 MessageBoxAnswer show_message_box(const std::string& title, const std::string& text,
                                   MessageBoxButtons buttons)
@@ -29,6 +64,7 @@ MessageBoxAnswer show_message_box(const std::string& title, const std::string& t
         box.numbuttons = 1;
         box.buttons = ok;
     }
+    wait_for_window_setup();
     int pressed = -1;
     if (SDL_ShowMessageBox(&box, &pressed) != 0) {
         std::fprintf(stderr, "%s\n%s\n", title.c_str(), text.c_str());
