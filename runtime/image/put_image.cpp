@@ -28,24 +28,154 @@ int32_t image_argument(ImageHandle handle, bool given, int32_t selected_slot,
     return selected_slot;
 }
 
-int32_t corner_x(const ImageRecord& image, double x)
+enum class Axis { x, y };
+
+// An integer corner from a coordinate on one axis, through the image's
+// coordinate mode.
+int32_t corner(const ImageRecord& image, Axis axis, double value)
 {
+    bool x = axis == Axis::x;
+    int32_t view_offset = x ? image.view_offset_x : image.view_offset_y;
     if (image.coord_mode == 2) {
-        double scaled = double(image.win_offset_x) + double(image.win_scale_x) * x;
-        return round_to_int(float(scaled)) + image.view_offset_x;
+        float win_offset = x ? image.win_offset_x : image.win_offset_y;
+        float win_scale = x ? image.win_scale_x : image.win_scale_y;
+        double scaled = double(win_offset) + double(win_scale) * value;
+        return round_to_int(float(scaled)) + view_offset;
     }
-    int32_t pixel = round_to_int(float(x));
-    return image.coord_mode == 1 ? pixel + image.view_offset_x : pixel;
+    int32_t pixel = round_to_int(float(value));
+    return image.coord_mode == 1 ? pixel + view_offset : pixel;
 }
 
-int32_t corner_y(const ImageRecord& image, double y)
+// The coordinates as given, after the relative forms are resolved.
+struct PutCoordinates {
+    double dx1, dy1, dx2, dy2;
+    double sx1, sy1, sx2, sy2;
+    bool d1, d2, s1, s2;  // which corners were given
+};
+
+void resolve_relative(PutCoordinates& p, const ImageRecord& from, const ImageRecord& to,
+                      uint32_t passed)
 {
-    if (image.coord_mode == 2) {
-        double scaled = double(image.win_offset_y) + double(image.win_scale_y) * y;
-        return round_to_int(float(scaled)) + image.view_offset_y;
+    if (passed & put_dest_first_relative) {
+        p.dx1 += to.pen_x;
+        p.dy1 += to.pen_y;
     }
-    int32_t pixel = round_to_int(float(y));
-    return image.coord_mode == 1 ? pixel + image.view_offset_y : pixel;
+    if (passed & put_dest_second_relative) {
+        p.dx2 += p.dx1;
+        p.dy2 += p.dy1;
+    }
+    if (passed & put_source_first_relative) {
+        p.sx1 += from.pen_x;
+        p.sy1 += from.pen_y;
+    }
+    if (passed & put_source_second_relative) {
+        p.sx2 += p.sx1;
+        p.sy2 += p.sy1;
+    }
+}
+
+void move_pens(const PutCoordinates& p, ImageRecord& from, ImageRecord& to)
+{
+    int32_t sw = from.width, sh = from.height;
+    if (p.d2) {
+        to.pen_x = float(p.dx2);
+        to.pen_y = float(p.dy2);
+    } else if (!p.d1) {
+        to.pen_x = float(to.width);
+        to.pen_y = float(to.height);
+    } else if (!p.s2) {
+        to.pen_x = float(p.dx1 + std::fabs(sw - p.sx1));
+        to.pen_y = float(p.dy1 + std::fabs(sh - p.sy1));
+    } else {
+        to.pen_x = float(p.dx1 + std::fabs(p.sx2 - p.sx1));
+        to.pen_y = float(p.dy1 + std::fabs(p.sy2 - p.sy1));
+    }
+    if (p.s2) {
+        from.pen_x = float(p.sx2);
+        from.pen_y = float(p.sy2);
+    } else {
+        from.pen_x = float(sw);
+        from.pen_y = float(sh);
+    }
+}
+
+// A second corner counts only with its first; without it, it is (0, 0).
+PutCorners integer_corners(const PutCoordinates& p, const ImageRecord& from,
+                           const ImageRecord& to)
+{
+    PutCorners c{};
+    if (p.d1) {
+        c.dx1 = corner(to, Axis::x, p.dx1);
+        c.dy1 = corner(to, Axis::y, p.dy1);
+        if (p.d2) {
+            c.dx2 = corner(to, Axis::x, p.dx2);
+            c.dy2 = corner(to, Axis::y, p.dy2);
+        }
+    }
+    if (p.s1) {
+        c.sx1 = corner(from, Axis::x, p.sx1);
+        c.sy1 = corner(from, Axis::y, p.sy1);
+        if (p.s2) {
+            c.sx2 = corner(from, Axis::x, p.sx2);
+            c.sy2 = corner(from, Axis::y, p.sy2);
+        }
+    }
+    return c;
+}
+
+enum class CopyPath { unscaled, scaled, refused };
+
+// Fills in the corners that were not given and says which copy path the
+// completed rectangles take.
+CopyPath complete_corners(const PutCoordinates& p, PutCorners& c, int32_t sw, int32_t sh,
+                          int32_t dw, int32_t dh)
+{
+    auto whole_source = [&] {
+        c.sx1 = 0;
+        c.sy1 = 0;
+        c.sx2 = sw - 1;
+        c.sy2 = sh - 1;
+    };
+    auto whole_destination = [&] {
+        c.dx1 = 0;
+        c.dy1 = 0;
+        c.dx2 = dw - 1;
+        c.dy2 = dh - 1;
+    };
+    auto path = [](bool scaled) { return scaled ? CopyPath::scaled : CopyPath::unscaled; };
+    if (p.d2 && p.s2)
+        return path(std::llabs(c.dx2 - c.dx1) != std::llabs(c.sx2 - c.sx1) ||
+                    std::llabs(c.dy2 - c.dy1) != std::llabs(c.sy2 - c.sy1));
+    if (p.d2 && p.s1) {
+        c.sx2 = c.sx1 + std::llabs(c.dx2 - c.dx1);
+        c.sy2 = c.sy1 + std::llabs(c.dy2 - c.dy1);
+        return CopyPath::unscaled;
+    }
+    if (p.d2) {
+        whole_source();
+        return path(std::llabs(c.dx2 - c.dx1) + 1 != sw || std::llabs(c.dy2 - c.dy1) + 1 != sh);
+    }
+    if (p.s2 && p.d1) {
+        c.dx2 = c.dx1 + std::llabs(c.sx2 - c.sx1);
+        c.dy2 = c.dy1 + std::llabs(c.sy2 - c.sy1);
+        return CopyPath::unscaled;
+    }
+    if (p.s2) {
+        whole_destination();
+        return path(std::llabs(c.sx2 - c.sx1) + 1 != dw || std::llabs(c.sy2 - c.sy1) + 1 != dh);
+    }
+    if (p.s1)
+        return CopyPath::refused;
+    if (p.d1) {
+        whole_source();
+        c.dx2 = c.dx1 + sw - 1;
+        c.dy2 = c.dy1 + sh - 1;
+        return CopyPath::unscaled;
+    }
+    // Both whole: the ordering and clipping steps find nothing to do.
+    whole_source();
+    whole_destination();
+    return path(sw != dw || sh != dh);
 }
 
 }  // namespace
@@ -83,117 +213,16 @@ void put_image(double dx1, double dy1, double dx2, double dy2, ImageHandle sourc
         return;
     }
 
-    if (passed & put_dest_first_relative) {
-        dx1 += to.pen_x;
-        dy1 += to.pen_y;
+    PutCoordinates p{dx1, dy1, dx2, dy2, sx1, sy1, sx2, sy2,
+                     (passed & put_dest_first_given) != 0, (passed & put_dest_second_given) != 0,
+                     (passed & put_source_first_given) != 0,
+                     (passed & put_source_second_given) != 0};
+    resolve_relative(p, from, to, passed);
+    move_pens(p, from, to);
+    PutCorners c = integer_corners(p, from, to);
+    switch (complete_corners(p, c, from.width, from.height, to.width, to.height)) {
+    case CopyPath::unscaled: put_unscaled(from, to, c); break;
+    case CopyPath::scaled: put_scaled(from, to, c); break;
+    case CopyPath::refused: raise_error(5); break;
     }
-    if (passed & put_dest_second_relative) {
-        dx2 += dx1;
-        dy2 += dy1;
-    }
-    if (passed & put_source_first_relative) {
-        sx1 += from.pen_x;
-        sy1 += from.pen_y;
-    }
-    if (passed & put_source_second_relative) {
-        sx2 += sx1;
-        sy2 += sy1;
-    }
-
-    bool d1 = passed & put_dest_first_given;
-    bool d2 = passed & put_dest_second_given;
-    bool s1 = passed & put_source_first_given;
-    bool s2 = passed & put_source_second_given;
-    int32_t sw = from.width, sh = from.height;
-    int32_t dw = to.width, dh = to.height;
-
-    if (d2) {
-        to.pen_x = float(dx2);
-        to.pen_y = float(dy2);
-    } else if (!d1) {
-        to.pen_x = float(dw);
-        to.pen_y = float(dh);
-    } else if (!s2) {
-        to.pen_x = float(dx1 + std::fabs(sw - sx1));
-        to.pen_y = float(dy1 + std::fabs(sh - sy1));
-    } else {
-        to.pen_x = float(dx1 + std::fabs(sx2 - sx1));
-        to.pen_y = float(dy1 + std::fabs(sy2 - sy1));
-    }
-    if (s2) {
-        from.pen_x = float(sx2);
-        from.pen_y = float(sy2);
-    } else {
-        from.pen_x = float(sw);
-        from.pen_y = float(sh);
-    }
-
-    // A second corner counts only with its first; without it, it is (0, 0).
-    PutCorners c{};
-    if (d1) {
-        c.dx1 = corner_x(to, dx1);
-        c.dy1 = corner_y(to, dy1);
-        if (d2) {
-            c.dx2 = corner_x(to, dx2);
-            c.dy2 = corner_y(to, dy2);
-        }
-    }
-    if (s1) {
-        c.sx1 = corner_x(from, sx1);
-        c.sy1 = corner_y(from, sy1);
-        if (s2) {
-            c.sx2 = corner_x(from, sx2);
-            c.sy2 = corner_y(from, sy2);
-        }
-    }
-
-    auto whole_source = [&] {
-        c.sx1 = 0;
-        c.sy1 = 0;
-        c.sx2 = sw - 1;
-        c.sy2 = sh - 1;
-    };
-    auto whole_destination = [&] {
-        c.dx1 = 0;
-        c.dy1 = 0;
-        c.dx2 = dw - 1;
-        c.dy2 = dh - 1;
-    };
-    bool scaled;
-    if (d2 && s2) {
-        scaled = std::llabs(c.dx2 - c.dx1) != std::llabs(c.sx2 - c.sx1) ||
-                 std::llabs(c.dy2 - c.dy1) != std::llabs(c.sy2 - c.sy1);
-    } else if (d2 && s1) {
-        c.sx2 = c.sx1 + std::llabs(c.dx2 - c.dx1);
-        c.sy2 = c.sy1 + std::llabs(c.dy2 - c.dy1);
-        scaled = false;
-    } else if (d2) {
-        whole_source();
-        scaled = std::llabs(c.dx2 - c.dx1) + 1 != sw || std::llabs(c.dy2 - c.dy1) + 1 != sh;
-    } else if (s2 && d1) {
-        c.dx2 = c.dx1 + std::llabs(c.sx2 - c.sx1);
-        c.dy2 = c.dy1 + std::llabs(c.sy2 - c.sy1);
-        scaled = false;
-    } else if (s2) {
-        whole_destination();
-        scaled = std::llabs(c.sx2 - c.sx1) + 1 != dw || std::llabs(c.sy2 - c.sy1) + 1 != dh;
-    } else if (s1) {
-        raise_error(5);
-        return;
-    } else if (d1) {
-        whole_source();
-        c.dx2 = c.dx1 + sw - 1;
-        c.dy2 = c.dy1 + sh - 1;
-        scaled = false;
-    } else {
-        // Both whole: the ordering and clipping steps find nothing to do.
-        whole_source();
-        whole_destination();
-        scaled = sw != dw || sh != dh;
-    }
-
-    if (scaled)
-        put_scaled(from, to, c);
-    else
-        put_unscaled(from, to, c);
 }

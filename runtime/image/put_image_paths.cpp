@@ -9,6 +9,7 @@
 
 #include "runtime/core/round_to_int.h"
 #include "runtime/image/pixel_rows.h"
+#include "runtime/image/scaled_span.h"
 
 #include <algorithm>
 #include <cstring>
@@ -138,13 +139,6 @@ void clip_unscaled(int64_t& d1, int64_t& d2, int64_t& s1, int64_t& s2, int64_t s
     }
 }
 
-// Whole source pixels to cut, as the integer part of a quotient that may be
-// far beyond any image.
-int64_t whole_steps(double value)
-{
-    return int64_t(std::clamp(value, -1e15, 1e15));
-}
-
 // Source positions by repeated addition from start, one per step, listed
 // per destination offset. A span that source clipping has treated keeps to
 // the source (the clamp only guards against rounding drift); a one-pixel
@@ -208,99 +202,23 @@ void put_scaled(const ImageRecord& source, ImageRecord& destination, PutCorners 
     order(c.sx1, c.sx2);
     order(c.dy1, c.dy2);
     order(c.sy1, c.sy2);
-    int64_t w = c.dx2 - c.dx1;
-    int64_t h = c.dy2 - c.dy1;
-    double fsx1 = double(c.sx1) - 0.499999;
-    double fsx2 = double(c.sx2) + 0.499999;
-    double fsy1 = double(c.sy1) - 0.499999;
-    double fsy2 = double(c.sy2) + 0.499999;
-    double stepx = w != 0 ? (fsx2 - fsx1) / double(w) : 0.0;
-    double stepy = h != 0 ? (fsy2 - fsy1) / double(h) : 0.0;
-
-    int64_t dw = destination.width;
-    int64_t dh = destination.height;
-    if (c.dx1 < 0) {
-        if (mirror_x)
-            fsx2 += double(c.dx1) * stepx;
-        else
-            fsx1 -= stepx * double(c.dx1);
-        c.dx1 = 0;
-    }
-    if (c.dy1 < 0) {
-        if (mirror_y)
-            fsy2 += double(c.dy1) * stepy;
-        else
-            fsy1 -= stepy * double(c.dy1);
-        c.dy1 = 0;
-    }
-    if (c.dx2 >= dw) {
-        int64_t n = c.dx2 - dw + 1;
-        if (mirror_x)
-            fsx1 += double(n) * stepx;
-        else
-            fsx2 -= stepx * double(n);
-        c.dx2 = dw - 1;
-    }
-    if (c.dy2 >= dh) {
-        int64_t n = c.dy2 - dh + 1;
-        if (mirror_y)
-            fsy1 += double(n) * stepy;
-        else
-            fsy2 -= stepy * double(n);
-        c.dy2 = dh - 1;
-    }
-
-    double sw = source.width;
-    double sh = source.height;
-    if (w != 0) {
-        if (fsx1 < -0.4999999) {
-            int64_t n = whole_steps((-fsx1 - 0.499999) / stepx + 1);
-            if (mirror_x)
-                c.dx2 -= n;
-            else
-                c.dx1 += n;
-            fsx1 += double(n) * stepx;
-        }
-        if (fsx2 > sw - 0.5000001) {
-            int64_t n = whole_steps((fsx2 - (sw - 0.500001)) / stepx + 1);
-            if (mirror_x)
-                c.dx1 += n;
-            else
-                c.dx2 -= n;
-            fsx2 -= stepx * double(n);
-        }
-    }
-    if (h != 0) {
-        if (fsy1 < -0.4999999) {
-            int64_t n = whole_steps((-fsy1 - 0.499999) / stepy + 1);
-            if (mirror_y)
-                c.dy2 -= n;
-            else
-                c.dy1 += n;
-            fsy1 += double(n) * stepy;
-        }
-        if (fsy2 > sh - 0.5000001) {
-            int64_t n = whole_steps((fsy2 - (sh - 0.500001)) / stepy + 1);
-            if (mirror_y)
-                c.dy1 += n;
-            else
-                c.dy2 -= n;
-            fsy2 -= stepy * double(n);
-        }
-    }
-    if (c.dx2 < c.dx1 || c.dy2 < c.dy1)
+    ScaledSpan x = scaled_span(c.dx1, c.dx2, c.sx1, c.sx2, mirror_x);
+    ScaledSpan y = scaled_span(c.dy1, c.dy2, c.sy1, c.sy2, mirror_y);
+    clip_scaled_span(x, destination.width, source.width);
+    clip_scaled_span(y, destination.height, source.height);
+    if (x.d2 < x.d1 || y.d2 < y.d1)
         return;
 
-    int32_t width = int32_t(c.dx2 - c.dx1 + 1);
-    int32_t height = int32_t(c.dy2 - c.dy1 + 1);
-    // Each row restarts the column position at fsx1 - stepx and adds stepx
+    int32_t width = int32_t(x.d2 - x.d1 + 1);
+    int32_t height = int32_t(y.d2 - y.d1 + 1);
+    // Each row restarts the column position at f1 - step and adds step
     // before every pixel, so all rows share one list of source columns.
     std::vector<int32_t> rows;
     std::vector<int32_t> columns;
-    if (!sample(fsy1, stepy, height, mirror_y, h != 0, source.height, rows) ||
-        !sample((fsx1 - stepx) + stepx, stepx, width, mirror_x, w != 0, source.width, columns))
+    if (!sample(y.f1, y.step, height, y.mirror, y.stepped, source.height, rows) ||
+        !sample((x.f1 - x.step) + x.step, x.step, width, x.mirror, x.stepped, source.width,
+                columns))
         return;
-    CopyPlan plan{int32_t(c.dx1), int32_t(c.dy1), width, height, rows.data(), columns.data(),
-                  0};
+    CopyPlan plan{int32_t(x.d1), int32_t(y.d1), width, height, rows.data(), columns.data(), 0};
     run(source, destination, plan);
 }
