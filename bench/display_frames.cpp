@@ -86,7 +86,7 @@ bool open_window()
         glutInitWindowPosition(0, 0);
         window = glutCreateWindow("Untitled");
         glewInit();
-        window_state.glut_window = window;
+        window_state.window_id = window;
         window_state.reshape_pending = 0;
         window_state.fullscreen_mode = 1;
         on_reshape(1280, 960);

@@ -1,6 +1,6 @@
 // The demo program: the runtime's process entry running the demo script.
 #include "demo/script.h"
-#include "runtime/core/lifecycle.h"
+#include "runtime/program/lifecycle.h"
 
 int main(int argc, char** argv)
 {

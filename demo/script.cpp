@@ -6,11 +6,11 @@
 #include "demo/script.h"
 
 #include "demo/script_math.h"
-#include "runtime/core/end_prompt.h"
+#include "runtime/program/end_prompt.h"
 #include "runtime/core/script_support.h"
 #include "runtime/core/waits.h"
 #include "runtime/display/frames.h"
-#include "runtime/display/keyboard.h"
+#include "runtime/keyboard/keyboard.h"
 #include "runtime/display/window.h"
 #include "runtime/image/colour.h"
 #include "runtime/image/draw.h"

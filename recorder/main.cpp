@@ -3,7 +3,7 @@
 #include "demo/script.h"
 #include "recorder/options.h"
 #include "recorder/recording.h"
-#include "runtime/core/lifecycle.h"
+#include "runtime/program/lifecycle.h"
 #include "runtime/display/frames.h"
 #include "runtime/platform/headless/headless.h"
 #include "runtime/sound/loopback.h"

@@ -4,7 +4,7 @@
 #include "recorder/recording.h"
 
 #include "runtime/core/core_state.h"
-#include "runtime/core/lifecycle.h"
+#include "runtime/program/lifecycle.h"
 
 namespace {
 

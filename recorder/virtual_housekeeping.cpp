@@ -8,8 +8,8 @@
 #include "recorder/recording.h"
 
 #include "runtime/core/core_state.h"
-#include "runtime/core/lifecycle.h"
-#include "runtime/display/keyboard.h"
+#include "runtime/program/lifecycle.h"
+#include "runtime/keyboard/keyboard.h"
 #include "runtime/platform/headless/headless.h"
 #include "runtime/platform/platform.h"
 
@@ -28,16 +28,10 @@ int64_t next_key_ms()
     return r.origin_ms + r.options.key_ms[r.next_key];
 }
 
-// One pass of the housekeeping loop after its sleeps, in the loop's order.
-void housekeeping_pass(int64_t pass_ms)
+// The end of a recording at a pass, at the pass's time.
+void end_at_pass()
 {
-    if (core.exit_request.load() != 0 && core.exit_trapping.load() == 0)
-        end_recording(pass_ms);
-    refresh_timer_ticks(clock_ms());
-    if (core.stop_requested.load() != 0)
-        end_recording(pass_ms);
-    recording.build_pass = !recording.build_pass;
-    housekeeping_duties(recording.build_pass);
+    end_recording(clock_ms());
 }
 
 void type_key()
@@ -79,9 +73,8 @@ void on_virtual_sleep(int32_t now_ms)
         if (key_ms <= r.next_pass_ms) {
             type_key();
         } else {
-            int64_t pass_ms = r.next_pass_ms;
             r.next_pass_ms += housekeeping_period_ms;
-            housekeeping_pass(pass_ms);
+            housekeeping_pass(&r.build_pass, end_at_pass);
         }
     }
     headless.now_ms = now_ms;

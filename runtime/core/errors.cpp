@@ -1,7 +1,7 @@
 // raise_error, check_statement and report_error.
 #include "runtime/core/errors.h"
 
-#include "runtime/core/lifecycle.h"
+#include "runtime/core/thread_stop.h"
 #include "runtime/platform/platform.h"
 
 #include <cstdio>

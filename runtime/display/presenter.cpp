@@ -9,9 +9,7 @@
 #include "runtime/display/view.h"
 #include "runtime/display/window.h"
 #include "runtime/platform/platform.h"
-
-#include <GL/glew.h>
-#include <GL/freeglut.h>
+#include "runtime/platform/window_backend.h"
 
 namespace {
 
@@ -20,36 +18,8 @@ constexpr int32_t display_rate = 60;
 
 void set_drawing_state(int32_t width, int32_t height)
 {
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    // Window pixels, y growing downwards from the top-left corner.
-    glOrtho(0.0, width, height, 0.0, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_COLOR_MATERIAL);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glAlphaFunc(GL_ALWAYS, 0.0f);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    graphics_set_window_projection(width, height);
     presentation.drawing_state_valid = true;
-}
-
-void select_window_as_target()
-{
-    if (window_state.glut_window != 0)
-        glutSetWindow(window_state.glut_window);
-    if (window_state.framebuffer_object_supported)
-        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-}
-
-void set_filter(bool linear)
-{
-    GLint filter = linear ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
 }
 
 // Makes the texture of the slot on display unless it already exists. False
@@ -60,8 +30,7 @@ bool ensure_frame_texture(const FrameSlot& slot, int64_t order)
     if (p.current_texture != 0 && p.texture_order == order)
         return true;
     if (p.current_texture != 0) {
-        GLuint old = p.current_texture;
-        glDeleteTextures(1, &old);
+        graphics_delete_texture(p.current_texture);
         p.current_texture = 0;
     }
     if (!slot.pixels) {
@@ -85,10 +54,7 @@ bool ensure_frame_texture(const FrameSlot& slot, int64_t order)
 void draw_frame(const ViewMapping& view)
 {
     PresentationState& p = presentation;
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glBindTexture(GL_TEXTURE_2D, p.current_texture);
-    set_filter(view.smooth != 0 || p.texture_mipmapped);
+    graphics_use_texture(p.current_texture, view.smooth != 0 || p.texture_mipmapped);
     int32_t x1 = p.frame_width - 1;
     int32_t y1 = p.frame_height - 1;
     WindowRect rect = map_frame_rect(view, 0, 0, x1, y1);
@@ -100,20 +66,12 @@ void draw_frame(const ViewMapping& view)
 void draw_bars(const ViewMapping& view, int32_t window_width, int32_t window_height)
 {
     PresentationState& p = presentation;
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
     if (p.bar_texture == 0) {
         static const uint8_t black[4] = {0, 0, 0, 0};
-        GLuint name = 0;
-        glGenTextures(1, &name);
-        glBindTexture(GL_TEXTURE_2D, name);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, black);
-        p.bar_texture = name;
+        p.bar_texture = graphics_new_texture();
+        graphics_upload_texture(black, 1, 1);
     }
-    glBindTexture(GL_TEXTURE_2D, p.bar_texture);
-    set_filter(false);
+    graphics_use_texture(p.bar_texture, false);
     if (view.bars == 1) {
         if (view.dest_x0 > 0)
             draw_textured_rect(0, 0, view.dest_x0 - 1, window_height - 1, 0, 0, 0, 0, 1, 1);
@@ -132,11 +90,11 @@ void draw_bars(const ViewMapping& view, int32_t window_width, int32_t window_hei
 void carry_out(const WindowActions& actions)
 {
     if (actions.resize)
-        glutReshapeWindow(actions.resize_width, actions.resize_height);
+        window_resize(actions.resize_width, actions.resize_height);
     if (actions.full_screen)
-        glutFullScreen();
+        window_full_screen();
     if (actions.redisplay)
-        glutPostRedisplay();
+        window_post_redisplay();
 }
 
 void present_taken_frame(const FrameTake& take)
@@ -154,11 +112,10 @@ void present_taken_frame(const FrameTake& take)
                                     w.window_height, w.fullscreen_mode.load(),
                                     w.fullscreen_smooth.load() != 0);
 
-    select_window_as_target();
+    window_select_target(w.window_id, w.framebuffer_object_supported);
     if (!p.drawing_state_valid)
         set_drawing_state(w.window_width, w.window_height);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    graphics_clear_black();
     if (ensure_frame_texture(slot, order))
         draw_frame(view);
     if (view.bars != 0)
@@ -188,7 +145,7 @@ void present_frame()
         p.rendered_frame_order = last_order;
         // While paused the window keeps the picture it had.
         if ((core.suspend_flags.load() & 1) == 0)
-            glutSwapBuffers();
+            window_swap_buffers();
     }
     p.presenting = false;
     // The graphics driver is fully loaded once the window has been drawn.
@@ -197,13 +154,13 @@ void present_frame()
 
 void request_redisplay(int)
 {
-    if (window_state.glut_window == 0)
+    if (window_state.window_id == 0)
         return;  // the window was closed; nothing is left to draw into
-    glutPostWindowRedisplay(window_state.glut_window);
+    window_post_redisplay_of(window_state.window_id);
     int32_t period = 1000 / display_rate;
     sleep_ms(4);
     period -= 4;
     if (period <= 0)
         period = 1;
-    glutTimerFunc(static_cast<unsigned>(period), request_redisplay, 0);
+    window_start_timer(static_cast<unsigned>(period), request_redisplay, 0);
 }

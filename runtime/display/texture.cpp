@@ -1,10 +1,9 @@
-// Texture upload and the textured quad of the presenter.
+// Frame textures and the textured quad of the presenter: the fallbacks
+// chosen here, the graphics calls made by the window backend.
 #include "runtime/display/texture.h"
 
 #include "runtime/platform/platform.h"
-
-#include <GL/glew.h>
-#include <GL/glu.h>
+#include "runtime/platform/window_backend.h"
 
 #include <algorithm>
 #include <cstring>
@@ -43,61 +42,34 @@ std::vector<uint8_t> pad_to_power_of_two(const uint8_t* pixels, int32_t width, i
     return padded;
 }
 
-namespace {
-
-void upload_level_zero(const uint8_t* pixels, int32_t width, int32_t height)
-{
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
-}
-
-void clear_gl_errors()
-{
-    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
-    }
-}
-
-}  // namespace
-
 bool make_frame_texture(const uint8_t* pixels, int32_t width, int32_t height, FrameTexture* out)
 {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    clear_gl_errors();
-
+    uint32_t name = graphics_new_texture();
     out->name = name;
     out->width = static_cast<float>(width);
     out->height = static_cast<float>(height);
     out->mipmapped = false;
-    upload_level_zero(pixels, width, height);
-    if (glGetError() == GL_NO_ERROR)
+    if (graphics_upload_texture(pixels, width, height))
         return true;
 
     int32_t padded_width = 0;
     int32_t padded_height = 0;
     std::vector<uint8_t> padded =
         pad_to_power_of_two(pixels, width, height, &padded_width, &padded_height);
-    clear_gl_errors();
-    upload_level_zero(padded.data(), padded_width, padded_height);
-    if (glGetError() == GL_NO_ERROR) {
+    if (graphics_upload_texture(padded.data(), padded_width, padded_height)) {
         out->width = static_cast<float>(padded_width);
         out->height = static_cast<float>(padded_height);
         return true;
     }
 
-    clear_gl_errors();
-    GLint error = gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, width, height, GL_BGRA,
-                                    GL_UNSIGNED_BYTE, pixels);
+    int error = graphics_build_mipmaps(pixels, width, height);
     if (error == 0) {
         out->mipmapped = true;
         return true;
     }
     show_message_box("Alert", "gluBuild2DMipmaps failed", MessageBoxButtons::ok);
     show_message_box("Alert", std::to_string(error), MessageBoxButtons::ok);
-    glDeleteTextures(1, &name);
+    graphics_delete_texture(name);
     out->name = 0;
     return false;
 }
@@ -114,13 +86,7 @@ void draw_textured_rect(int32_t left, int32_t top, int32_t right, int32_t bottom
     float t = static_cast<float>(top);
     float r = static_cast<float>(right + 1);
     float b = static_cast<float>(bottom + 1);
-    const GLfloat vertices[12] = {l, t, r, t, r, b, l, t, r, b, l, b};
-    const GLfloat coords[12] = {u0, v0, u1, v0, u1, v1, u0, v0, u1, v1, u0, v1};
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, vertices);
-    glTexCoordPointer(2, GL_FLOAT, 0, coords);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    const float vertices[12] = {l, t, r, t, r, b, l, t, r, b, l, b};
+    const float coords[12] = {u0, v0, u1, v0, u1, v1, u0, v0, u1, v1, u0, v1};
+    graphics_draw_triangles(vertices, coords);
 }

@@ -1,6 +1,5 @@
 // The program's one window: its size, full-screen modes and the requests
-// that change them, the reshape callback, and start-up of the window library
-// on the main thread.
+// that change them, and the reshape callback.
 //
 // Threads: the window library's callbacks, cycle_fullscreen and the presenter
 // run on the main thread. set_fullscreen runs on the program thread and only
@@ -38,7 +37,7 @@ struct WindowState {
 
     // The window library's window number; 0 before creation and after the
     // window was closed. Main thread.
-    int32_t glut_window = 0;
+    int32_t window_id = 0;
     // "GL_EXT_framebuffer_object" is supported: selecting the window as the
     // drawing target also binds framebuffer 0. Main thread.
     bool framebuffer_object_supported = false;
@@ -76,7 +75,3 @@ void set_fullscreen(int32_t kind, uint32_t passed);
 
 // Alt+Enter: steps to the next full-screen mode. Main thread.
 void cycle_fullscreen();
-
-// Creates the window and runs the window library's event loop on the main
-// thread. Never returns.
-[[noreturn]] void create_window();

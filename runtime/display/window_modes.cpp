@@ -21,7 +21,7 @@ void WindowState::reset()
     fullscreen_mode.store(0);
     fullscreen_request.store(-1);
     fullscreen_smooth.store(0);
-    glut_window = 0;
+    window_id = 0;
     framebuffer_object_supported = false;
 }
 

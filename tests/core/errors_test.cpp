@@ -1,6 +1,6 @@
 // raise_error, check_statement and the error dialog on the headless backend.
 #include "runtime/core/errors.h"
-#include "runtime/core/lifecycle.h"
+#include "runtime/program/lifecycle.h"
 #include "runtime/core/script_support.h"
 #include "runtime/platform/headless/headless.h"
 

@@ -7,7 +7,7 @@
 //                           reports when it runs
 // Results go to standard error, one line each.
 #include "runtime/core/core_state.h"
-#include "runtime/core/lifecycle.h"
+#include "runtime/program/lifecycle.h"
 #include "runtime/core/text_string.h"
 #include "runtime/platform/platform.h"
 #include "runtime/sound/playback.h"

@@ -2,7 +2,7 @@
 // "cwd" it reports its current directory and ends; otherwise it raises
 // ErrorCode 258 at line 67 and, if the user continues, says so and ends.
 #include "runtime/core/core_state.h"
-#include "runtime/core/lifecycle.h"
+#include "runtime/program/lifecycle.h"
 #include "runtime/core/script_support.h"
 #include "runtime/platform/platform.h"
 

@@ -1,8 +1,8 @@
 // A program for the end-prompt tests: fills a full-screen 640 x 480 screen
 // with blue, prints a line, shows it, then waits a second (keys typed now
 // must not answer the prompt) and ends through the end prompt.
-#include "runtime/core/end_prompt.h"
-#include "runtime/core/lifecycle.h"
+#include "runtime/program/end_prompt.h"
+#include "runtime/program/lifecycle.h"
 #include "runtime/core/script_support.h"
 #include "runtime/display/frames.h"
 #include "runtime/display/window.h"

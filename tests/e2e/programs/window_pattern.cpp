@@ -6,11 +6,11 @@
 // line every ten passes, so a test can see keys arrive and the program
 // being held by Pause.
 #include "runtime/core/core_state.h"
-#include "runtime/core/lifecycle.h"
+#include "runtime/program/lifecycle.h"
 #include "runtime/core/low_memory.h"
 #include "runtime/core/script_support.h"
 #include "runtime/display/frames.h"
-#include "runtime/display/keyboard.h"
+#include "runtime/keyboard/keyboard.h"
 #include "runtime/display/window.h"
 #include "runtime/image/image_store.h"
 #include "runtime/platform/platform.h"

@@ -1,10 +1,10 @@
 // The held-key list, the status bytes computed from it, and key releases.
 //
 // Threads: every function here takes or is given keyboard.held_keys_lock.
-#include "runtime/display/keyboard.h"
+#include "runtime/keyboard/keyboard.h"
 
 #include "runtime/core/low_memory.h"
-#include "runtime/display/key_held.h"
+#include "runtime/keyboard/key_held.h"
 
 #include <algorithm>
 

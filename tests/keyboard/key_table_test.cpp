@@ -2,8 +2,8 @@
 // of read_key, with the modifiers held as the window delivers them.
 #include "runtime/core/core_state.h"
 #include "runtime/core/low_memory.h"
-#include "runtime/display/key_ring.h"
-#include "runtime/display/keyboard.h"
+#include "runtime/keyboard/key_ring.h"
+#include "runtime/keyboard/keyboard.h"
 #include "runtime/platform/headless/headless.h"
 
 #include <gtest/gtest.h>

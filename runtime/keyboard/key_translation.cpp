@@ -1,7 +1,7 @@
 // The key translation table, built at compile time from the US keyboard
 // layout: printable characters from the key each sits on, then the few
 // control keys and the extended keys.
-#include "runtime/display/key_translation.h"
+#include "runtime/keyboard/key_translation.h"
 
 #include <string_view>
 

@@ -1,13 +1,13 @@
 // Process entry, the runtime threads and the exit paths.
-#include "runtime/core/lifecycle.h"
+#include "runtime/program/lifecycle.h"
 
 #include "runtime/core/errors.h"
 #include "runtime/core/low_memory.h"
-#include "runtime/core/end_prompt.h"
+#include "runtime/program/end_prompt.h"
+#include "runtime/program/window_loop.h"
 #include "runtime/core/script_support.h"
 #include "runtime/display/frames.h"
-#include "runtime/display/keyboard.h"
-#include "runtime/display/window.h"
+#include "runtime/keyboard/keyboard.h"
 #include "runtime/image/image_store.h"
 #include "runtime/platform/platform.h"
 #include "runtime/platform/program_folder.h"
@@ -116,12 +116,16 @@ void refresh_timer_ticks(int32_t now_ms)
     low_memory_store(0x46E, static_cast<uint8_t>(ticks >> 16));
 }
 
-void housekeeping_duties(bool build_pass)
+void housekeeping_pass(bool* build_pass, void (*end_now)())
 {
+    if (core.exit_request.load() != 0 && core.exit_trapping.load() == 0)
+        end_now();
+    refresh_timer_ticks(clock_ms());
     if (core.stop_requested.load() != 0)
-        run_exit_sequence();
+        end_now();
+    *build_pass = !*build_pass;
     sound_update();
-    if (build_pass) {
+    if (*build_pass) {
         if (presentation.auto_display.load() != 0)
             build_frame();
     } else {
@@ -133,13 +137,9 @@ void housekeeping_loop()
 {
     bool build_pass = false;
     for (;;) {
-        if (core.exit_request.load() != 0 && core.exit_trapping.load() == 0)
-            run_exit_sequence();
-        refresh_timer_ticks(clock_ms());
         sleep_ms(15);
         sleep_ms(1);
-        build_pass = !build_pass;
-        housekeeping_duties(build_pass);
+        housekeeping_pass(&build_pass, run_exit_sequence);
     }
 }
 
@@ -152,13 +152,4 @@ void run_exit_sequence()
     // The script opens no files, so there are none to close.
     audio_close();
     exit_process(core.exit_code.load());
-}
-
-void stop_program_thread()
-{
-    core.threads_finished.fetch_or(1);
-    while (core.shutting_down.load() == 0)
-        sleep_ms(16);
-    for (;;)
-        sleep_ms(16);
 }

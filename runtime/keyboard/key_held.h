@@ -4,7 +4,7 @@
 // Threads: main thread (key handlers) and housekeeping thread (lock keys).
 #pragma once
 
-#include "runtime/display/keyboard.h"
+#include "runtime/keyboard/keyboard.h"
 
 #include <mutex>
 

@@ -5,8 +5,8 @@
 // start; sync_lock_keys on the housekeeping thread. The system's state is
 // read before the held-key lock is taken, so a slow query never holds up the
 // main thread's key handlers.
-#include "runtime/display/key_held.h"
-#include "runtime/display/key_ring.h"
+#include "runtime/keyboard/key_held.h"
+#include "runtime/keyboard/key_ring.h"
 #include "runtime/platform/platform.h"
 
 void take_keyboard_state()

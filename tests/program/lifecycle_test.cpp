@@ -1,5 +1,5 @@
 // Start-up facts: the program folder, rounding, the timer-tick count.
-#include "runtime/core/lifecycle.h"
+#include "runtime/program/lifecycle.h"
 #include "runtime/core/low_memory.h"
 #include "runtime/core/round_to_int.h"
 #include "runtime/platform/headless/headless.h"

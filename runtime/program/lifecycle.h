@@ -3,6 +3,7 @@
 #pragma once
 
 #include "runtime/core/core_state.h"
+#include "runtime/core/thread_stop.h"
 
 // Process entry: prepares the runtime, starts the threads and gives the main
 // thread to the window's event loop. Never returns.
@@ -22,10 +23,6 @@ void prepare_runtime(int argc, char** argv, ScriptFunction script);
 // prepare_runtime.
 void start_runtime_threads();
 
-// Program thread: reports the thread stopped and waits for the end. Never
-// returns.
-[[noreturn]] void stop_program_thread();
-
 // Housekeeping thread: stops the other threads, closes the audio device and
 // exits with exit_code. Never returns.
 [[noreturn]] void run_exit_sequence();
@@ -34,9 +31,12 @@ void program_thread_main();
 void event_timer_loop();
 void housekeeping_loop();
 
-// One pass of housekeeping's duties after its sleeps: the end request, sound
-// upkeep, and frame building or lock-key sync by pass parity.
-void housekeeping_duties(bool build_pass);
+// One housekeeping pass, as the housekeeping thread makes it after each of
+// its sleeps and the recorder at every 16 ms of its virtual clock: a close or
+// stop request calls end_now (which does not return), then the timer ticks,
+// sound upkeep, and frame building or lock-key sync by turns (*build_pass
+// flips on every pass; the first pass builds).
+void housekeeping_pass(bool* build_pass, void (*end_now)());
 
 // The timer-tick count at 0x46C-0x46E for the clock value now.
 void refresh_timer_ticks(int32_t now_ms);

@@ -1,9 +1,9 @@
 // The key ring's writer and reader sides; see key_ring.h for the protocol.
-#include "runtime/display/key_ring.h"
+#include "runtime/keyboard/key_ring.h"
 
 #include "runtime/core/errors.h"
 #include "runtime/core/low_memory.h"
-#include "runtime/display/keyboard.h"
+#include "runtime/keyboard/keyboard.h"
 #include "runtime/platform/platform.h"
 
 #include <string_view>

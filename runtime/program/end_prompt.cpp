@@ -1,12 +1,12 @@
 // The end statement: a prompt on the bottom text row of the screen, one more
 // key, then the end of the program through the exit sequence.
-#include "runtime/core/end_prompt.h"
+#include "runtime/program/end_prompt.h"
 
 #include "runtime/core/core_state.h"
-#include "runtime/core/lifecycle.h"
+#include "runtime/program/lifecycle.h"
 #include "runtime/core/text_string.h"
 #include "runtime/display/frames.h"
-#include "runtime/display/keyboard.h"
+#include "runtime/keyboard/keyboard.h"
 #include "runtime/image/image_store.h"
 #include "runtime/platform/platform.h"
 #include "runtime/text/text_output.h"

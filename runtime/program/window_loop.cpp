@@ -1,0 +1,95 @@
+// Start-up of the window on the main thread: the window, the graphics
+// extensions, the callbacks, and the close request. The window library keeps
+// the main thread for the rest of the process.
+#include "runtime/program/window_loop.h"
+
+#include "runtime/core/core_state.h"
+#include "runtime/display/presenter.h"
+#include "runtime/display/window.h"
+#include "runtime/keyboard/input.h"
+#include "runtime/platform/platform.h"
+#include "runtime/platform/window_backend.h"
+#include "runtime/platform/window_system.h"
+
+namespace {
+
+// How often the keys that only the window system reports are collected.
+constexpr unsigned window_system_poll_ms = 10;
+
+// Shift+Tab seen by the window system: the window library may already have
+// handled the Shift release that followed it, so Shift is held around the
+// press if it no longer is, as it was when the key was pressed.
+void shift_tab_down()
+{
+    bool shift_held = is_key_held(key_left_shift) != 0 || is_key_held(key_right_shift) != 0;
+    if (!shift_held)
+        key_down(key_left_shift);
+    key_down(9);
+    if (!shift_held)
+        key_up(key_left_shift);
+}
+
+void on_window_system_key(WindowSystemKey key, bool down)
+{
+    switch (key) {
+    case WindowSystemKey::pause:
+        down ? key_down(key_pause) : key_up(key_pause);
+        break;
+    case WindowSystemKey::break_key:
+        down ? key_down(key_break) : key_up(key_break);
+        break;
+    case WindowSystemKey::shift_tab:
+        down ? shift_tab_down() : key_up(9);
+        break;
+    }
+}
+
+void poll_window_system(int)
+{
+    if (window_state.window_id == 0)
+        return;
+    window_system_poll(on_window_system_key);
+    window_start_timer(window_system_poll_ms, poll_window_system, 0);
+}
+
+// The close button or the window manager's close request. The window
+// library destroys the window after this returns (it cannot keep it), so the
+// process ends through the exit sequence with the window already gone.
+void on_close()
+{
+    core.exit_request.fetch_or(1);
+    window_state.window_id = 0;
+}
+
+}  // namespace
+
+void create_window()
+{
+    window_state.window_id = window_open("Untitled", 640, 400);
+    if (window_state.window_id == 0)
+        exit_process(1);  // the display mode is not possible
+    window_system_attach();
+
+    bool fbo_supported = false;
+    if (const char* failure = window_load_extensions(&fbo_supported))
+        show_message_box("Alert", failure, MessageBoxButtons::ok);
+    window_state.framebuffer_object_supported = fbo_supported;
+
+    window_set_callbacks(WindowCallbacks{
+        .display = present_frame,
+        .reshape = on_reshape,
+        .character_key = translate_char_key,
+        .special_key = translate_special_key,
+        .close = on_close,
+    });
+    window_start_timer(8, request_redisplay, 0);
+    window_start_timer(window_system_poll_ms, poll_window_system, 0);
+
+    window_run_loop();
+
+    // Only a closed window ends the loop. The exit sequence, already asked
+    // for by on_close, ends the process.
+    window_system_detach();
+    for (;;)
+        sleep_ms(100);
+}

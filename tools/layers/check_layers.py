@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""Fails when a source file includes a header from a floor above its own.
+
+The runtime is built in floors, each allowed to use only the floors below it:
+
+  platform   the operating-system and window-library seam; its backend
+             folders (x11/, headless/, glut/) are named by no runtime file
+  core       errors, strings, waits, low memory, control flags
+  image, sound
+  text, display
+  keyboard
+  program    process entry, threads, exit sequence, end prompt
+  demo/      the script
+  recorder/  the script recorded without a window
+
+Folders on the same floor do not include each other either, so each floor
+stays one step of a line a newcomer can read from the bottom up.
+
+Usage: check_layers.py [SOURCE_ROOT]   (default: the repository this is in)
+"""
+
+import pathlib
+import re
+import sys
+
+FLOORS = {
+    "runtime/platform": 0,
+    "runtime/core": 1,
+    "runtime/image": 2,
+    "runtime/sound": 2,
+    "runtime/text": 3,
+    "runtime/display": 3,
+    "runtime/keyboard": 4,
+    "runtime/program": 5,
+    "demo": 6,
+    "recorder": 7,
+}
+BACKENDS = ("runtime/platform/x11", "runtime/platform/headless", "runtime/platform/glut")
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def folder_of(path):
+    """The floor folder a repository-relative path belongs to, or None."""
+    for folder in sorted(FLOORS, key=len, reverse=True):
+        if path == folder or path.startswith(folder + "/"):
+            return folder
+    return None
+
+
+def backend_of(path):
+    for backend in BACKENDS:
+        if path.startswith(backend + "/"):
+            return backend
+    return None
+
+
+def problem(source, target):
+    """Why source may not include target, or None when it may."""
+    source_folder, target_folder = folder_of(source), folder_of(target)
+    if source_folder is None or target_folder is None:
+        return None
+    target_backend = backend_of(target)
+    if target_backend and source_folder.startswith("runtime/") and backend_of(source) != target_backend:
+        return f"{source_folder} names the backend {target_backend}"
+    if source_folder == target_folder:
+        return None
+    if FLOORS[target_folder] > FLOORS[source_folder]:
+        return f"{source_folder} includes the higher floor {target_folder}"
+    if FLOORS[target_folder] == FLOORS[source_folder]:
+        return f"{source_folder} includes {target_folder} on its own floor"
+    return None
+
+
+def check(root):
+    problems = []
+    for top in ("runtime", "demo", "recorder"):
+        for file in sorted((root / top).rglob("*")):
+            if file.suffix not in (".h", ".cpp"):
+                continue
+            source = file.relative_to(root).as_posix()
+            for number, line in enumerate(file.read_text(errors="replace").splitlines(), 1):
+                match = INCLUDE.match(line)
+                if not match:
+                    continue
+                why = problem(source, match.group(1))
+                if why:
+                    problems.append(f"{source}:{number}: {why} ({match.group(1)})")
+    return problems
+
+
+def main():
+    default = pathlib.Path(__file__).resolve().parents[2]
+    root = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else default
+    problems = check(root)
+    for line in problems:
+        print(line)
+    if problems:
+        print(f"{len(problems)} include(s) against the floors", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
