@@ -6,6 +6,14 @@
 // and, for the lock keys only, on the housekeeping thread (sync_lock_keys);
 // read_key runs on the program thread. See KeyboardState and key_ring.h for
 // who owns which byte.
+//
+// A key's way through this folder, in order:
+//   input.cpp            window events to KeyCodes
+//   key_press.cpp        key_down: the runtime's own combinations, then a ring entry
+//   key_translation.cpp  the table of two-byte entries per key and modifier
+//   keyboard.cpp         key_up, the held-key list and the status bytes
+//   keyboard_locks.cpp   take_keyboard_state and sync_lock_keys: the system's lock keys
+//   key_ring.cpp         the ring in low memory and read_key
 #pragma once
 
 #include "runtime/core/text_string.h"

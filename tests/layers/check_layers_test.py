@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+"""The floor check on copies of the source tree: clean as it is, and failing,
+naming the file and line, once an include reaches upwards, sideways on one
+floor, or into a backend."""
+
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+CHECK = ROOT / "tools" / "layers" / "check_layers.py"
+
+
+class CheckLayersTest(unittest.TestCase):
+    def setUp(self):
+        self.copy = pathlib.Path(tempfile.mkdtemp(prefix="layers-"))
+        self.addCleanup(shutil.rmtree, self.copy)
+        for top in ("runtime", "demo", "recorder"):
+            shutil.copytree(ROOT / top, self.copy / top)
+
+    def run_check(self):
+        return subprocess.run([sys.executable, str(CHECK), str(self.copy)],
+                              capture_output=True, text=True)
+
+    def plant(self, path, include):
+        file = self.copy / path
+        lines = file.read_text().splitlines(keepends=True)
+        # After the file's first include, where a real one would go.
+        at = next(i for i, line in enumerate(lines) if line.startswith("#include")) + 1
+        lines.insert(at, f'#include "{include}"\n')
+        file.write_text("".join(lines))
+        return at + 1
+
+    def test_the_tree_as_it_is_passes(self):
+        result = self.run_check()
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_a_planted_include_fails_naming_its_line(self):
+        cases = [
+            ("runtime/core/errors.cpp", "runtime/program/lifecycle.h"),    # upwards
+            ("runtime/platform/platform.h", "runtime/core/errors.h"),      # upwards from the bottom
+            ("runtime/image/colour.cpp", "runtime/sound/playback.h"),      # sideways on one floor
+            ("runtime/display/frames.cpp", "runtime/platform/x11/x.h"),    # into a backend
+            ("runtime/program/lifecycle.cpp", "recorder/recording.h"),     # into a program on top
+        ]
+        for path, include in cases:
+            with self.subTest(path=path, include=include):
+                self.setUp()
+                line = self.plant(path, include)
+                result = self.run_check()
+                self.assertEqual(result.returncode, 1, result.stdout)
+                self.assertIn(f"{path}:{line}:", result.stdout)
+                self.assertIn(include, result.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()
