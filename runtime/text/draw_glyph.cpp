@@ -32,8 +32,6 @@ void draw_cell(const uint8_t* glyph, int32_t x0, int32_t y0, int32_t cell_height
 
 void draw_glyph(uint8_t code)
 {
-    if (error_pending())
-        return;
     TextGeometry geometry;
     ImageRecord* image = printable_destination(&geometry);
     if (image == nullptr)

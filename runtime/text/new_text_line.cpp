@@ -39,8 +39,6 @@ void scroll_text_viewport(ImageRecord& image, const TextGeometry& geometry)
 
 void new_text_line()
 {
-    if (error_pending())
-        return;
     TextGeometry geometry;
     ImageRecord* image = printable_destination(&geometry);
     if (image == nullptr)

@@ -54,8 +54,6 @@ void move_left(ImageRecord& image, const TextGeometry& geometry)
 
 void print_text(const TextString& text, bool line_end)
 {
-    if (error_pending())
-        return;
     TextGeometry geometry;
     ImageRecord* image = printable_destination(&geometry);
     if (image == nullptr)
@@ -131,8 +129,6 @@ void print_text(const TextString& text, bool line_end)
 
 void fit_text_on_line(const TextString& text)
 {
-    if (error_pending())
-        return;
     TextGeometry geometry;
     ImageRecord* image = printable_destination(&geometry);
     if (image == nullptr)

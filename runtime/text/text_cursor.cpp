@@ -7,6 +7,8 @@
 
 ImageRecord* printable_destination(TextGeometry* geometry)
 {
+    if (error_pending())
+        return nullptr;
     ImageRecord* image = destination_record();
     if (image == nullptr || image->in_use == 0 || image->text_mode != 0 || image->pixels == nullptr)
         return nullptr;
@@ -24,8 +26,6 @@ ImageRecord* printable_destination(TextGeometry* geometry)
 void locate_cursor(int32_t row, int32_t column, int32_t cursor, int32_t start, int32_t stop,
                    uint32_t passed)
 {
-    if (error_pending())
-        return;
     TextGeometry geometry;
     ImageRecord* image = printable_destination(&geometry);
     if (image == nullptr)
@@ -72,8 +72,6 @@ void locate_cursor(int32_t row, int32_t column, int32_t cursor, int32_t start, i
 
 void set_text_viewport(int32_t top, int32_t bottom, bool passed)
 {
-    if (error_pending())
-        return;
     TextGeometry geometry;
     ImageRecord* image = printable_destination(&geometry);
     if (image == nullptr)

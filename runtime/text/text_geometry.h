@@ -17,9 +17,10 @@ struct TextGeometry {
     int32_t rows = 0;         // height / cell_height
 };
 
-// The destination image with its cell sizes when text can be printed on it
-// (a graphics image with a built-in font and room for at least one cell);
-// null otherwise.
+// The opening of every text operation: the destination image with its cell
+// sizes when text can be printed on it (no error pending, a graphics image
+// with a built-in font and room for at least one cell); null otherwise, and
+// the operation then does nothing.
 ImageRecord* printable_destination(TextGeometry* geometry);
 
 // The bytes of a string; a negative length counts as empty.
