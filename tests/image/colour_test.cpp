@@ -7,14 +7,24 @@ namespace {
 
 using ColourTest = ImageStoreTest;
 
-uint32_t blend_formula(uint32_t a, uint32_t s, uint32_t d)
+// The oracles are the real-valued construction of the tables, in single
+// precision as it is stated, never the integer formula the runtime uses.
+
+// Source value s at alpha a over destination value d.
+uint32_t blend_oracle(uint32_t a, uint32_t s, uint32_t d)
 {
-    return (d * (255 - a) + s * a + 127) / 255;
+    float f = float(a) / 255.0f;
+    float part = f * float(s);
+    float sum = float(double(part) + double(d) * double(1.0f - f));
+    return uint32_t(std::nearbyint(sum));
 }
 
-uint32_t alpha_formula(uint32_t i, uint32_t j)
+// The alpha of alpha i laid over alpha j.
+uint32_t alpha_oracle(uint32_t i, uint32_t j)
 {
-    return (255 * 255 - (255 - i) * (255 - j) + 127) / 255;
+    float product = (1.0f - float(i) / 255.0f) * (1.0f - float(j) / 255.0f);
+    float value = float(255.0 * (1.0 - double(product)));
+    return uint32_t(std::nearbyint(value));
 }
 
 TEST_F(ColourTest, TableSamples)
@@ -42,22 +52,13 @@ TEST_F(ColourTest, TableSamples)
 TEST_F(ColourTest, TablesMatchTheFloatingConstruction)
 {
     const BlendTable& blend = *blend_tables.blend;
-    for (uint32_t a = 0; a < 256; ++a) {
-        float f = float(a) / 255.0f;
+    for (uint32_t a = 0; a < 256; ++a)
         for (uint32_t s = 0; s < 256; ++s)
-            for (uint32_t d = 0; d < 256; d += 3) {
-                float part = f * float(s);
-                float sum = float(double(part) + double(d) * double(1.0f - f));
-                ASSERT_EQ(blend.entry[a][s][d], uint8_t(std::nearbyint(sum)))
-                    << a << " " << s << " " << d;
-            }
-    }
+            for (uint32_t d = 0; d < 256; d += 3)
+                ASSERT_EQ(blend.entry[a][s][d], blend_oracle(a, s, d)) << a << " " << s << " " << d;
     for (uint32_t i = 0; i < 256; ++i)
-        for (uint32_t j = 0; j < 256; ++j) {
-            float product = (1.0f - float(i) / 255.0f) * (1.0f - float(j) / 255.0f);
-            float value = float(255.0 * (1.0 - double(product)));
-            ASSERT_EQ(blend_tables.alpha->entry[i][j], uint8_t(std::nearbyint(value)));
-        }
+        for (uint32_t j = 0; j < 256; ++j)
+            ASSERT_EQ(blend_tables.alpha->entry[i][j], alpha_oracle(i, j)) << i << " " << j;
 }
 
 TEST_F(ColourTest, BlendExamples)
@@ -101,8 +102,8 @@ TEST_F(ColourTest, BlendPixelAgainstTheRuleForEveryTriple)
                     uint32_t ch[3];
                     for (int k = 0; k < 3; ++k)
                         ch[k] = (a == 127 || a == 128) ? sc[k] / 2 + dc[k] / 2
-                                                       : blend_formula(a, sc[k], dc[k]);
-                    expected = argb(alpha_formula(a, da), ch[0], ch[1], ch[2]);
+                                                       : blend_oracle(a, sc[k], dc[k]);
+                    expected = argb(alpha_oracle(a, da), ch[0], ch[1], ch[2]);
                 }
                 uint32_t got = blend_pixel(destination, source);
                 if (got != expected)

@@ -55,8 +55,9 @@ TEST(ScaledSpan, KeepsExactlyThePixelsThatReadInsideTheSource)
              ++d) {
             bool kept = d >= after.d1 && d <= after.d2;
             EXPECT_EQ(kept, inside(position(before, d), c.source_size)) << "pixel " << d;
-            if (kept)
+            if (kept) {
                 EXPECT_NEAR(position(after, d), position(before, d), 1e-9) << "pixel " << d;
+            }
         }
     }
 }

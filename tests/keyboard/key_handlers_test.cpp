@@ -1,6 +1,8 @@
 // The key handlers' own combinations (Break, Alt+F4, Pause, Alt+Enter), the
 // Insert and Scroll Lock toggles, the status bytes, and the lock keys taken
 // over at start-up and kept in line afterwards.
+#include "keyboard_fixture.h"
+
 #include "runtime/core/core_state.h"
 #include "runtime/core/low_memory.h"
 #include "runtime/keyboard/key_ring.h"
@@ -14,19 +16,7 @@
 
 namespace {
 
-class KeyHandlersTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        core.reset();
-        low_memory.reset();
-        keyboard.reset();
-        headless.reset();
-        take_keyboard_state();
-        core.key_wake = 0;
-    }
-    void TearDown() override { release_temporaries(); }
-};
+using KeyHandlersTest = KeyboardTest;
 
 int ring_entries()
 {

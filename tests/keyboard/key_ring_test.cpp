@@ -1,5 +1,7 @@
 // The key ring: read_key's results, the ring's capacity and wrap-around, and
 // one writer and one reader running at once (run under ThreadSanitizer too).
+#include "keyboard_fixture.h"
+
 #include "runtime/core/core_state.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/low_memory.h"
@@ -16,18 +18,7 @@
 
 namespace {
 
-class KeyRingTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        core.reset();
-        low_memory.reset();
-        keyboard.reset();
-        headless.reset();
-        take_keyboard_state();
-    }
-    void TearDown() override { release_temporaries(); }
-};
+using KeyRingTest = KeyboardTest;
 
 std::string read_string()
 {

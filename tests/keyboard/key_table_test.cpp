@@ -1,5 +1,7 @@
 // Key presses through the translation table into the key ring and back out
 // of read_key, with the modifiers held as the window delivers them.
+#include "keyboard_fixture.h"
+
 #include "runtime/core/core_state.h"
 #include "runtime/core/low_memory.h"
 #include "runtime/keyboard/key_ring.h"
@@ -13,18 +15,7 @@
 
 namespace {
 
-class KeyTableTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        core.reset();
-        low_memory.reset();
-        keyboard.reset();
-        headless.reset();
-        take_keyboard_state();
-    }
-    void TearDown() override { release_temporaries(); }
-};
+using KeyTableTest = KeyboardTest;
 
 // Modifiers go down first and come up last, as a typist's fingers do.
 void type_key(const std::vector<KeyCode>& modifiers, KeyCode code)
