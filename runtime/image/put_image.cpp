@@ -99,27 +99,28 @@ void move_pens(const PutCoordinates& p, ImageRecord& from, ImageRecord& to)
     }
 }
 
-// A second corner counts only with its first; without it, it is (0, 0).
+// One rectangle's integer corners on image. A second corner counts only with
+// its first; without it, it is (0, 0), as is a first corner not given.
+void rectangle_corners(const ImageRecord& image, bool first, bool second, double x1, double y1,
+                       double x2, double y2, int64_t& cx1, int64_t& cy1, int64_t& cx2,
+                       int64_t& cy2)
+{
+    if (!first)
+        return;
+    cx1 = corner(image, Axis::x, x1);
+    cy1 = corner(image, Axis::y, y1);
+    if (second) {
+        cx2 = corner(image, Axis::x, x2);
+        cy2 = corner(image, Axis::y, y2);
+    }
+}
+
 PutCorners integer_corners(const PutCoordinates& p, const ImageRecord& from,
                            const ImageRecord& to)
 {
     PutCorners c{};
-    if (p.d1) {
-        c.dx1 = corner(to, Axis::x, p.dx1);
-        c.dy1 = corner(to, Axis::y, p.dy1);
-        if (p.d2) {
-            c.dx2 = corner(to, Axis::x, p.dx2);
-            c.dy2 = corner(to, Axis::y, p.dy2);
-        }
-    }
-    if (p.s1) {
-        c.sx1 = corner(from, Axis::x, p.sx1);
-        c.sy1 = corner(from, Axis::y, p.sy1);
-        if (p.s2) {
-            c.sx2 = corner(from, Axis::x, p.sx2);
-            c.sy2 = corner(from, Axis::y, p.sy2);
-        }
-    }
+    rectangle_corners(to, p.d1, p.d2, p.dx1, p.dy1, p.dx2, p.dy2, c.dx1, c.dy1, c.dx2, c.dy2);
+    rectangle_corners(from, p.s1, p.s2, p.sx1, p.sy1, p.sx2, p.sy2, c.sx1, c.sy1, c.sx2, c.sy2);
     return c;
 }
 
