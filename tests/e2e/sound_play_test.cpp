@@ -2,6 +2,7 @@
 // wave writer records what the device mixes, and the recording is measured.
 // Also the handle checks of sound_play and the exit without an audio device.
 #include "tests/support/process.h"
+#include "tests/support/wave_file.h"
 #include "tests/support/x_client.h"
 #include "tests/support/xvfb.h"
 
@@ -103,49 +104,17 @@ protected:
         return read_recording(recording);
     }
 
+    // The mix as one list of samples per channel.
     static Recording read_recording(const std::string& path)
     {
-        std::ifstream in(path, std::ios::binary);
-        std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        WaveSound wave = read_wave_file(path);
+        EXPECT_TRUE(wave.ok) << wave.error;
         Recording out;
-        auto u16 = [&](size_t at) { return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8; };
-        auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
-        int bits = 0;
-        bool floats = false;
-        for (size_t at = 12; at + 8 <= bytes.size();) {
-            uint32_t length = u32(at + 4);
-            if (std::memcmp(&bytes[at], "fmt ", 4) == 0) {
-                uint32_t tag = u16(at + 8);
-                out.channels = int(u16(at + 10));
-                out.sample_rate = int(u32(at + 12));
-                bits = int(u16(at + 22));
-                if (tag == 0xFFFE)
-                    tag = u16(at + 32);  // the sub-format of the extensible form
-                floats = tag == 3;
-            } else if (std::memcmp(&bytes[at], "data", 4) == 0) {
-                size_t end = std::min<size_t>(bytes.size(), at + 8 + length);
-                size_t width = size_t(bits / 8);
-                out.samples.assign(size_t(out.channels), {});
-                size_t frame = width * size_t(out.channels);
-                for (size_t p = at + 8; frame != 0 && p + frame <= end; p += frame) {
-                    for (int c = 0; c < out.channels; ++c) {
-                        size_t s = p + size_t(c) * width;
-                        double value;
-                        if (floats) {
-                            uint32_t word = u32(s);
-                            float f;
-                            std::memcpy(&f, &word, 4);
-                            value = f;
-                        } else {
-                            value = int16_t(u16(s)) / 32768.0;
-                        }
-                        out.samples[size_t(c)].push_back(value);
-                    }
-                }
-                break;
-            }
-            at += 8 + length + (length & 1);
-        }
+        out.channels = wave.channels;
+        out.sample_rate = wave.rate;
+        out.samples.assign(size_t(wave.channels), {});
+        for (size_t i = 0; i < wave.samples.size(); ++i)
+            out.samples[i % size_t(wave.channels)].push_back(wave.samples[i]);
         return out;
     }
 
