@@ -5,23 +5,13 @@
 #include <poll.h>
 
 #include "tests/support/process.h"
+#include "tests/support/x_client.h"
 
 namespace {
 
 int ignore_errors(Display*, XErrorEvent*)
 {
     return 0;  // a window may be gone by the time we ask its title
-}
-
-std::string title_of(Display* display, Window window)
-{
-    XTextProperty property{};
-    std::string title;
-    if (XGetWMName(display, window, &property) && property.value) {
-        title.assign(reinterpret_cast<const char*>(property.value), property.nitems);
-        XFree(property.value);
-    }
-    return title;
 }
 
 }  // namespace
@@ -51,7 +41,7 @@ XWindowId MapWatch::next_mapped(const std::string& title, int timeout_ms)
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type == MapNotify && title_of(display, event.xmap.window) == title)
+            if (event.type == MapNotify && window_title(display, event.xmap.window) == title)
                 return event.xmap.window;
         }
         long long left = deadline - monotonic_ms();

@@ -23,9 +23,7 @@ XClient::~XClient()
         XCloseDisplay(display);
 }
 
-namespace {
-
-std::string window_title(Display* display, Window window)
+std::string window_title(Display* display, XWindowId window)
 {
     // WM_NAME may be STRING or UTF8_STRING (XFetchName reads only the
     // former); the titles we look for are ASCII, so the raw bytes serve.
@@ -37,6 +35,8 @@ std::string window_title(Display* display, Window window)
     }
     return title;
 }
+
+namespace {
 
 Window search(Display* display, Window window, const std::string& title)
 {

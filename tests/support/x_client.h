@@ -12,6 +12,9 @@
 struct _XDisplay;
 using XWindowId = unsigned long;
 
+// The title (WM_NAME) of window; empty when it has none.
+std::string window_title(_XDisplay* display, XWindowId window);
+
 struct XClient {
     _XDisplay* display = nullptr;
 
