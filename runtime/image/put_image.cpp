@@ -7,6 +7,7 @@
 
 #include "runtime/core/errors.h"
 #include "runtime/core/round_to_int.h"
+#include "runtime/image/draw_internal.h"
 #include "runtime/image/put_image_paths.h"
 
 #include <cmath>
@@ -32,20 +33,20 @@ int32_t corner_x(const ImageRecord& image, double x)
 {
     if (image.coord_mode == 2) {
         double scaled = double(image.win_offset_x) + double(image.win_scale_x) * x;
-        return round_to_int(float(scaled)) + image.view_offset_x;
+        return add_view_offset(round_to_int(float(scaled)), image.view_offset_x);
     }
     int32_t pixel = round_to_int(float(x));
-    return image.coord_mode == 1 ? pixel + image.view_offset_x : pixel;
+    return image.coord_mode == 1 ? add_view_offset(pixel, image.view_offset_x) : pixel;
 }
 
 int32_t corner_y(const ImageRecord& image, double y)
 {
     if (image.coord_mode == 2) {
         double scaled = double(image.win_offset_y) + double(image.win_scale_y) * y;
-        return round_to_int(float(scaled)) + image.view_offset_y;
+        return add_view_offset(round_to_int(float(scaled)), image.view_offset_y);
     }
     int32_t pixel = round_to_int(float(y));
-    return image.coord_mode == 1 ? pixel + image.view_offset_y : pixel;
+    return image.coord_mode == 1 ? add_view_offset(pixel, image.view_offset_y) : pixel;
 }
 
 }  // namespace
