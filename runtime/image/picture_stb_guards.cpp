@@ -1,5 +1,6 @@
 // Checks for the inputs that make the packaged stb_image (2.27) go outside
-// its blocks or never end, and the format it will read bytes as. Each check
+// its blocks, never end, or hand back pixels its data never filled, and the
+// format it will read bytes as. Each check
 // walks the bytes the way stb_image's reader does, so that whatever it would
 // act on is looked at first.
 //
@@ -181,11 +182,16 @@ bool tga_data_ends_early(const uint8_t* bytes, int32_t length)
     return at > length;
 }
 
+bool is_gif(const uint8_t* bytes, int32_t length)
+{
+    return length >= 6 && (std::memcmp(bytes, "GIF87a", 6) == 0 || std::memcmp(bytes, "GIF89a", 6) == 0);
+}
+
 // The first frame of a GIF, found as stb_image's reader walks to it through
 // the extensions before it; false when the reader would find none.
 bool gif_first_frame_pixels(const uint8_t* bytes, int32_t length, int64_t* pixels)
 {
-    if (length < 13 || (std::memcmp(bytes, "GIF87a", 6) != 0 && std::memcmp(bytes, "GIF89a", 6) != 0))
+    if (length < 13 || !is_gif(bytes, length))
         return false;
     ByteReader in{bytes, length, 13};
     const int flags = bytes[10];
@@ -491,7 +497,7 @@ int32_t stb_pixels_per_byte(const uint8_t* bytes, int32_t length)
         return png_pixels_per_byte;
     if (starts_with("BM", 2))
         return bmp_pixels_per_byte;
-    if (starts_with("GIF87a", 6) || starts_with("GIF89a", 6))
+    if (is_gif(bytes, length))
         return gif_pixels_per_byte;
     if (starts_with("\x53\x80\xF6\x34", 4))
         return pic_pixels_per_byte;
@@ -514,9 +520,8 @@ bool stb_claimed_size(const uint8_t* bytes, int32_t length, int* width, int* hei
 
 bool stb_claim_allowed(const uint8_t* bytes, int32_t length, int width, int height)
 {
-    const int32_t pixels_per_byte = stb_pixels_per_byte(bytes, length);
-    if (pixels_per_byte != gif_pixels_per_byte)
-        return picture_size_allowed(width, height, length, pixels_per_byte);
+    if (!is_gif(bytes, length))
+        return picture_size_allowed(width, height, length, stb_pixels_per_byte(bytes, length));
     int64_t frame_pixels = 0;
     if (width < 1 || height < 1 || width > largest_picture_side || height > largest_picture_side ||
         int64_t{width} * height > largest_gif_screen_pixels ||

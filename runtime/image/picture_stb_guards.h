@@ -1,6 +1,7 @@
 // What stb_image will make of bytes before it reads them: the format it will
 // read them as, and the inputs on which the packaged stb_image (2.27) reads
-// or writes outside its own blocks or never ends. The adapters refuse those
+// or writes outside its own blocks, never ends, or hands back pixels that its
+// data ended before (TGA and PNM files cut short). The adapters refuse those
 // before stb_image sees them, so that no file, however damaged, reaches the
 // faults.
 //

@@ -1,4 +1,6 @@
 // Whole-file reading for the media loaders, shared by every POSIX backend.
+//
+// Threads: any; no state.
 #include "runtime/platform/platform.h"
 
 #include <cerrno>
