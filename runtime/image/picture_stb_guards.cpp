@@ -36,7 +36,12 @@ struct ByteReader {
 
     bool at_end() const { return at >= length; }
     int next() { return at < length ? bytes[at++] : (++at, 0); }
-    int next16() { return next() << 8 | next(); }
+    // Big-endian; the two reads are sequenced, as the operands of | are not.
+    int next16()
+    {
+        int high = next();
+        return high << 8 | next();
+    }
 };
 
 // The marker stb_image's reader sees at the reader's position: 0xFF, any fill
