@@ -79,9 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DecodedPicture picture;
     decode_picture(bytes, static_cast<int32_t>(size), &picture);
     if (picture.decoded()) {
-        // PIC is the densest format any adapter accepts.
-        if (!picture_size_allowed(picture.width, picture.height, static_cast<int32_t>(size),
-                                  pic_pixels_per_byte) ||
+        // PIC is the densest format any adapter accepts; a GIF's logical
+        // screen, which no byte codes, is held to its own ceiling instead.
+        const bool gif_screen = picture_size_allowed(picture.width, picture.height, INT32_MAX, 1) &&
+                                int64_t{picture.width} * picture.height <= largest_gif_screen_pixels;
+        if (!(picture_size_allowed(picture.width, picture.height, static_cast<int32_t>(size),
+                                   pic_pixels_per_byte) ||
+              gif_screen) ||
             picture.pixels == nullptr)
             std::abort();
         // Reading the last pixel shows a block shorter than its size.

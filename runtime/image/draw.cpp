@@ -13,21 +13,16 @@
 
 namespace {
 
-int32_t saturate(int64_t value)
-{
-    return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 int32_t to_pixel(float value, uint8_t coord_mode, float scale, float offset,
                  int32_t view_offset)
 {
     if (coord_mode == 0)
         return round_to_int(value);
     if (coord_mode == 1)
-        return saturate(int64_t(round_to_int(value)) + view_offset);
+        return add_view_offset(round_to_int(value), view_offset);
     float scaled = scale * value;
     float moved = offset + scaled;
-    return saturate(int64_t(round_to_int(moved)) + view_offset);
+    return add_view_offset(round_to_int(moved), view_offset);
 }
 
 // Cell height of a font number; loaded fonts are not available here.
@@ -52,6 +47,11 @@ void clear_text_page(ImageRecord& image, int32_t first_row, int32_t last_row,
 }
 
 }  // namespace
+
+int32_t add_view_offset(int32_t pixel, int32_t offset)
+{
+    return int32_t(std::clamp<int64_t>(int64_t(pixel) + offset, INT32_MIN, INT32_MAX));
+}
 
 int32_t pixel_x(const ImageRecord& image, float x)
 {

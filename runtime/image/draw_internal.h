@@ -7,6 +7,11 @@
 
 #include <cstdint>
 
+// A pixel coordinate moved by a view offset, in 64 bits and saturated to the
+// 32-bit range, so that a coordinate already at the edge of the range keeps
+// its side instead of wrapping round to the other.
+int32_t add_view_offset(int32_t pixel, int32_t offset);
+
 // Drawing coordinates of image to pixels.
 int32_t pixel_x(const ImageRecord& image, float x);
 int32_t pixel_y(const ImageRecord& image, float y);

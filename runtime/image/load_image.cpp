@@ -6,46 +6,16 @@
 
 #include "runtime/core/errors.h"
 #include "runtime/image/picture_decoders.h"
+#include "runtime/platform/platform.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <string>
-#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int32_t hardware_mode = 33;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// The whole file in one block, or false when it cannot be opened, is longer
-// than a signed 32-bit count (the decoders' length type), cannot be held in
-// memory, or reads short.
-bool read_whole_file(const std::string& path, std::unique_ptr<uint8_t[]>* bytes, int32_t* length)
-{
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file)
-        return false;
-    if (std::fseek(file.get(), 0, SEEK_END) != 0)
-        return false;
-    const long size = std::ftell(file.get());
-    if (size < 0 || size > INT32_MAX || std::fseek(file.get(), 0, SEEK_SET) != 0)
-        return false;
-    // One byte more than the file so an empty file still gets a block.
-    std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[static_cast<size_t>(size) + 1]);
-    if (!block)
-        return false;
-    if (std::fread(block.get(), 1, static_cast<size_t>(size), file.get()) != static_cast<size_t>(size))
-        return false;
-    *bytes = std::move(block);
-    *length = static_cast<int32_t>(size);
-    return true;
-}
 
 // Turns the loaded 32-bit image into a hardware image. Hardware images belong
 // to a facility this system does not have, so copy_image refuses mode 33; the
@@ -90,14 +60,13 @@ ImageHandle load_image(const TextString& name, int32_t mode, uint32_t passed)
 
     // The name's bytes as they stand; a zero byte ends the name, as it does
     // for the operating system.
-    std::unique_ptr<uint8_t[]> bytes;
-    int32_t length = 0;
-    if (!read_whole_file(std::string(name.view()), &bytes, &length))
+    std::vector<uint8_t> bytes;
+    if (!read_regular_file(std::string(name.view()), &bytes))
         return -1;
 
     DecodedPicture picture;
-    decode_picture(bytes.get(), length, &picture);
-    bytes.reset();
+    decode_picture(bytes.data(), static_cast<int32_t>(bytes.size()), &picture);
+    bytes = std::vector<uint8_t>();
     if (!picture.decoded())
         return -1;
 

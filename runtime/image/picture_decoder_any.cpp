@@ -18,14 +18,14 @@ void decode_any_picture(const uint8_t* bytes, int32_t length, DecodedPicture* ou
         return;
     // Several of stb_image's readers allocate the claimed size and fill
     // whatever the data does not cover, so the claim is checked first.
-    const int32_t pixels_per_byte = stb_pixels_per_byte(bytes, length);
-    int width = 0, height = 0, channels = 0;
-    if (!stb_claimed_size(bytes, length, &width, &height) ||
-        !picture_size_allowed(width, height, length, pixels_per_byte))
+    int claimed_width = 0, claimed_height = 0;
+    if (!stb_claimed_size(bytes, length, &claimed_width, &claimed_height) ||
+        !stb_claim_allowed(bytes, length, claimed_width, claimed_height))
         return;
+    int width = 0, height = 0, channels = 0;
     stbi_uc* rgba = stbi_load_from_memory(bytes, length, &width, &height, &channels, 4);
     PixelBlock block(reinterpret_cast<uint32_t*>(rgba), &stbi_image_free);
-    if (rgba == nullptr || !picture_size_allowed(width, height, length, pixels_per_byte))
+    if (rgba == nullptr || width != claimed_width || height != claimed_height)
         return;
     swap_red_blue(rgba, static_cast<size_t>(width) * static_cast<size_t>(height));
     out->width = width;

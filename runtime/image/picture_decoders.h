@@ -39,6 +39,12 @@ constexpr int32_t bmp_pixels_per_byte = 8;     // 1-bit pixels, no compression
 // TGA and PSD: a 2-byte run of 128 one-byte pixels; Radiance and PNM less.
 constexpr int32_t run_length_pixels_per_byte = 64;
 
+// A GIF codes only its frames; the rest of its logical screen is background
+// that no byte of the file carries, so the file's length bounds the frames
+// but not the screen. The screen has a fixed ceiling instead (8192 x 8192),
+// so that a few bytes cannot demand gigabytes of background.
+constexpr int64_t largest_gif_screen_pixels = int64_t{1} << 26;
+
 // True when a width x height picture decoded from a file of file_length bytes
 // may be allocated: both sides 1..65,535, no more pixels than pixels_per_byte
 // for each byte of the file, and a block size the address space can express.

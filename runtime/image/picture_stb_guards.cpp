@@ -1,5 +1,6 @@
 // Checks for the inputs that make the packaged stb_image (2.27) go outside
-// its blocks or never end, and the format it will read bytes as. Each check
+// its blocks, never end, or hand back pixels its data never filled, and the
+// format it will read bytes as. Each check
 // walks the bytes the way stb_image's reader does, so that whatever it would
 // act on is looked at first.
 //
@@ -10,6 +11,7 @@
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -34,7 +36,12 @@ struct ByteReader {
 
     bool at_end() const { return at >= length; }
     int next() { return at < length ? bytes[at++] : (++at, 0); }
-    int next16() { return next() << 8 | next(); }
+    // Big-endian; the two reads are sequenced, as the operands of | are not.
+    int next16()
+    {
+        int high = next();
+        return high << 8 | next();
+    }
 };
 
 // The marker stb_image's reader sees at the reader's position: 0xFF, any fill
@@ -54,15 +61,22 @@ bool is_pnm_space(int c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// stb_image 2.27 reads the width, height and largest sample value of a PNM
-// header into an int without a limit, overflowing on large numbers.
-bool pnm_number_overflows(const uint8_t* bytes, int32_t length)
+// A binary PNM header as stb_image reads it: width, height and largest
+// sample value, each read into an int without a limit, then one byte of white
+// space before the samples.
+struct PnmHeader {
+    int64_t numbers[3] = {};
+    bool overflows = false;  // a number does not fit stb_image's int
+    int64_t data_at = 0;     // where stb_image starts reading samples
+};
+
+bool read_pnm_header(const uint8_t* bytes, int32_t length, PnmHeader* header)
 {
     if (length < 2 || bytes[0] != 'P' || (bytes[1] != '5' && bytes[1] != '6'))
         return false;
     ByteReader in{bytes, length, 2};
     int c = in.next();
-    for (int number = 0; number < 3; ++number) {
+    for (int64_t& value : header->numbers) {
         for (;;) {  // white space and comments, as stb_image skips them
             while (!in.at_end() && is_pnm_space(c))
                 c = in.next();
@@ -71,15 +85,147 @@ bool pnm_number_overflows(const uint8_t* bytes, int32_t length)
             while (!in.at_end() && c != '\n' && c != '\r')
                 c = in.next();
         }
-        int64_t value = 0;
         while (!in.at_end() && c >= '0' && c <= '9') {
             value = value * 10 + (c - '0');
-            if (value > INT32_MAX)
+            if (value > INT32_MAX) {
+                header->overflows = true;
                 return true;
+            }
             c = in.next();
         }
     }
-    return false;
+    header->data_at = in.at;
+    return true;
+}
+
+// stb_image 2.27 reads the width, height and largest sample value of a PNM
+// header into an int without a limit, overflowing on large numbers.
+bool pnm_number_overflows(const uint8_t* bytes, int32_t length)
+{
+    PnmHeader header;
+    return read_pnm_header(bytes, length, &header) && header.overflows;
+}
+
+// stb_image 2.27 copies a PNM's samples only when the file holds all of them,
+// yet hands back its block either way, with whatever memory held where the
+// copy was not made: true when the samples end before the picture does.
+bool pnm_data_ends_early(const uint8_t* bytes, int32_t length)
+{
+    PnmHeader header;
+    if (!read_pnm_header(bytes, length, &header) || header.overflows)
+        return false;
+    const int64_t channels = bytes[1] == '6' ? 3 : 1;
+    const int64_t sample_bytes = header.numbers[2] > 255 ? 2 : 1;
+    const int64_t room = length - header.data_at;  // both sides fit in 31 bits
+    return room < 0 || header.numbers[0] * header.numbers[1] > room / (channels * sample_bytes);
+}
+
+int64_t little_endian_16(const uint8_t* bytes)
+{
+    return int64_t{bytes[0]} | int64_t{bytes[1]} << 8;
+}
+
+// The bytes of a TGA pixel (or palette entry) of the given bits, as stb_image
+// counts them: 0 for bits it refuses; 15- and 16-bit colour is read as two
+// bytes.
+int64_t tga_pixel_bytes(int bits)
+{
+    switch (bits) {
+    case 8:
+        return 1;
+    case 15:
+    case 16:
+        return 2;
+    case 24:
+    case 32:
+        return bits / 8;
+    default:
+        return 0;
+    }
+}
+
+// stb_image 2.27 reads a TGA's pixels without asking whether the file holds
+// them: an uncompressed picture keeps whatever its block held where the data
+// ran out, the others take zeros. True when the file ends before the last
+// byte stb_image would read for the picture.
+bool tga_data_ends_early(const uint8_t* bytes, int32_t length)
+{
+    // Every other format stb_image knows has a second byte above 1, and
+    // stb_image tries TGA last.
+    if (length < 2 || bytes[1] > 1)
+        return false;
+    if (length < 18)
+        return true;
+    const bool indexed = bytes[1] == 1;
+    const bool run_length = bytes[2] >= 8;
+    const int64_t palette_start = little_endian_16(bytes + 3);
+    const int64_t palette_entries = little_endian_16(bytes + 5);
+    const int palette_bits = bytes[7];
+    const int64_t pixels = little_endian_16(bytes + 12) * little_endian_16(bytes + 14);
+    const int bits = bytes[16];
+
+    int64_t at = 18 + int64_t{bytes[0]};  // after the identification field
+    int64_t pixel_bytes = tga_pixel_bytes(bits);
+    if (indexed) {
+        // stb_image skips the first entry's index as a count of bytes.
+        at += palette_start + palette_entries * tga_pixel_bytes(palette_bits);
+        pixel_bytes = bits == 8 ? 1 : 2;
+    }
+    if (pixel_bytes == 0)
+        return false;  // refused by stb_image
+    if (!run_length)
+        return at + pixels * pixel_bytes > length;
+    // Packets: a count byte, then one pixel repeated or that many pixels.
+    for (int64_t left = pixels; left > 0;) {
+        if (at >= length)
+            return true;
+        const int command = bytes[at++];
+        const int64_t count = std::min<int64_t>(1 + (command & 127), left);
+        at += (command & 128) ? pixel_bytes : count * pixel_bytes;
+        left -= count;
+    }
+    return at > length;
+}
+
+bool is_gif(const uint8_t* bytes, int32_t length)
+{
+    return length >= 6 && (std::memcmp(bytes, "GIF87a", 6) == 0 || std::memcmp(bytes, "GIF89a", 6) == 0);
+}
+
+// The first frame of a GIF, found as stb_image's reader walks to it through
+// the extensions before it; false when the reader would find none.
+bool gif_first_frame_pixels(const uint8_t* bytes, int32_t length, int64_t* pixels)
+{
+    if (length < 13 || !is_gif(bytes, length))
+        return false;
+    ByteReader in{bytes, length, 13};
+    const int flags = bytes[10];
+    if (flags & 0x80)
+        in.at += 3 * (int64_t{2} << (flags & 7));  // the global colour table
+    for (;;) {
+        const int tag = in.next();
+        if (tag == 0x2C) {
+            in.at += 4;  // the frame's position
+            if (in.at + 4 > in.length)
+                return false;
+            *pixels = little_endian_16(bytes + in.at) * little_endian_16(bytes + in.at + 2);
+            return true;
+        }
+        if (tag != 0x21)
+            return false;  // the end of the stream, or a code stb_image refuses
+        if (in.next() == 0xF9) {
+            // A graphic control block of another length than 4 is stepped
+            // over without its sub-blocks.
+            const int control_length = in.next();
+            if (control_length != 4) {
+                in.at += control_length;
+                continue;
+            }
+            in.at += 4;
+        }
+        for (int sub_block = in.next(); sub_block != 0; sub_block = in.next())
+            in.at += sub_block;
+    }
 }
 
 // stb_image 2.27 grows its block for a PNG's compressed data to a data
@@ -339,6 +485,7 @@ bool radiance_scanline_never_ends(const uint8_t* bytes, int32_t length)
 bool stb_would_misread(const uint8_t* bytes, int32_t length)
 {
     return pnm_number_overflows(bytes, length) || is_wide_pnm(bytes, length) ||
+           pnm_data_ends_early(bytes, length) || tga_data_ends_early(bytes, length) ||
            png_data_chunk_overruns(bytes, length) || jpeg_would_misread(bytes, length) ||
            radiance_scanline_never_ends(bytes, length);
 }
@@ -355,7 +502,7 @@ int32_t stb_pixels_per_byte(const uint8_t* bytes, int32_t length)
         return png_pixels_per_byte;
     if (starts_with("BM", 2))
         return bmp_pixels_per_byte;
-    if (starts_with("GIF87a", 6) || starts_with("GIF89a", 6))
+    if (is_gif(bytes, length))
         return gif_pixels_per_byte;
     if (starts_with("\x53\x80\xF6\x34", 4))
         return pic_pixels_per_byte;
@@ -374,4 +521,16 @@ bool stb_claimed_size(const uint8_t* bytes, int32_t length, int* width, int* hei
         *height = -*height;
     }
     return true;
+}
+
+bool stb_claim_allowed(const uint8_t* bytes, int32_t length, int width, int height)
+{
+    if (!is_gif(bytes, length))
+        return picture_size_allowed(width, height, length, stb_pixels_per_byte(bytes, length));
+    int64_t frame_pixels = 0;
+    if (width < 1 || height < 1 || width > largest_picture_side || height > largest_picture_side ||
+        int64_t{width} * height > largest_gif_screen_pixels ||
+        !gif_first_frame_pixels(bytes, length, &frame_pixels))
+        return false;
+    return frame_pixels <= int64_t{gif_pixels_per_byte} * length;
 }

@@ -1,6 +1,7 @@
 // What stb_image will make of bytes before it reads them: the format it will
 // read them as, and the inputs on which the packaged stb_image (2.27) reads
-// or writes outside its own blocks or never ends. The adapters refuse those
+// or writes outside its own blocks, never ends, or hands back pixels that its
+// data ended before (TGA and PNM files cut short). The adapters refuse those
 // before stb_image sees them, so that no file, however damaged, reaches the
 // faults.
 //
@@ -22,3 +23,11 @@ int32_t stb_pixels_per_byte(const uint8_t* bytes, int32_t length);
 // height as negative there and decodes it by the magnitude, so the magnitude
 // is given.
 bool stb_claimed_size(const uint8_t* bytes, int32_t length, int* width, int* height);
+
+// True when the claimed width x height may be decoded from these bytes: sides
+// the image record can hold, and no more coded pixels than the densest coding
+// of the format stb_image will read puts in a file of this length. The coded
+// pixels are the whole picture, except in a GIF, where they are its first
+// frame (the one stb_image decodes) and its logical screen is held to
+// largest_gif_screen_pixels.
+bool stb_claim_allowed(const uint8_t* bytes, int32_t length, int width, int height);

@@ -7,6 +7,7 @@
 
 #include "runtime/core/errors.h"
 #include "runtime/core/round_to_int.h"
+#include "runtime/image/draw_internal.h"
 #include "runtime/image/put_image_paths.h"
 
 #include <cmath>
@@ -40,10 +41,10 @@ int32_t corner(const ImageRecord& image, Axis axis, double value)
         float win_offset = x ? image.win_offset_x : image.win_offset_y;
         float win_scale = x ? image.win_scale_x : image.win_scale_y;
         double scaled = double(win_offset) + double(win_scale) * value;
-        return round_to_int(float(scaled)) + view_offset;
+        return add_view_offset(round_to_int(float(scaled)), view_offset);
     }
     int32_t pixel = round_to_int(float(value));
-    return image.coord_mode == 1 ? pixel + view_offset : pixel;
+    return image.coord_mode == 1 ? add_view_offset(pixel, view_offset) : pixel;
 }
 
 // The coordinates as given, after the relative forms are resolved.

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Milliseconds since the process started, on a monotonic clock, as the signed
 // 32-bit value the waits and sound timings compute with.
@@ -31,6 +32,13 @@ std::string program_file_path();
 
 // Makes folder the current directory; false on failure.
 bool change_directory(const std::string& folder);
+
+// Reads a whole regular file (relative names against the current directory)
+// into bytes. False at once, without waiting, when the name is missing or is
+// not a regular file (a FIFO, device, socket or folder), when the file holds
+// more bytes than a signed 32-bit count, when memory runs out, or when the
+// read comes up short.
+bool read_regular_file(const std::string& path, std::vector<uint8_t>* bytes);
 
 enum class MessageBoxButtons { ok, yes_no };
 enum class MessageBoxAnswer { ok, yes, no, failed };

@@ -4,13 +4,14 @@
 #include "runtime/sound/sound_open.h"
 
 #include "runtime/core/errors.h"
+#include "runtime/platform/platform.h"
 #include "runtime/sound/playback.h"
 #include "runtime/sound/sound_convert.h"
 #include "runtime/sound/sound_decoders.h"
-#include "runtime/sound/sound_file.h"
 
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -84,7 +85,7 @@ SoundHandle sound_open(const TextString& file_name, const TextString& requiremen
     if (file_name.length <= 0)
         return 0;
     std::vector<uint8_t> bytes;
-    if (!read_sound_file(file_name.view(), &bytes))
+    if (!read_regular_file(std::string(file_name.view()), &bytes))
         return 0;
     return sound_open_bytes(bytes.data(), static_cast<int32_t>(bytes.size()));
 }

@@ -92,14 +92,16 @@ void print_text(const TextString& text, bool line_end)
         case 9: {
             // Spaces up to the next tab stop (columns 9, 17, 25, ...). A
             // space that is not the tab's last counts as followed by more
-            // output, so it never holds the cursor on the last column. An
-            // image narrower than one tab stop never reaches one: there the
-            // tab ends with its line.
+            // output, so it never holds the cursor on the last column. A
+            // line ended by any of its spaces counts for the whole tab, as
+            // for any other byte. An image narrower than one tab stop never
+            // reaches one: there the tab ends with its line.
             bool last_space;
             do {
                 last_space = image->cursor_column % 8 == 0;
-                wrapped = print_byte(*image, geometry, ' ', more_follows || !last_space);
-                if (wrapped && geometry.columns < 8)
+                const bool space_wrapped = print_byte(*image, geometry, ' ', more_follows || !last_space);
+                wrapped = wrapped || space_wrapped;
+                if (space_wrapped && geometry.columns < 8)
                     last_space = true;
             } while (!last_space);
             break;

@@ -7,6 +7,7 @@
 #include "runtime/image/load_image.h"
 #include "runtime/platform/headless/headless.h"
 #include "tests/image/picture_fixtures.h"
+#include "tests/support/fifo.h"
 
 #include <gtest/gtest.h>
 
@@ -272,6 +273,22 @@ TEST_F(LoadImageTest, ModesAndNames)
     // leaves no image behind.
     EXPECT_EQ(load_image(name_of(png), 33, load_image_mode_given), 0);
     EXPECT_EQ(core.pending_error.load(), 5);
+    EXPECT_EQ(images_in_use(), images_before);
+}
+
+// Opening a FIFO for reading waits for a writer; a picture's name must give
+// -1 at once instead, as a damaged file does.
+TEST_F(LoadImageTest, AFifoInPlaceOfThePictureGivesMinusOneAtOnce)
+{
+    const std::string fifo = (dir_ / "zqhoh.png").string();
+    ASSERT_TRUE(make_fifo(fifo));
+    const int images_before = images_in_use();
+    ImageHandle result = 0;
+    EXPECT_TRUE(returns_within(std::chrono::seconds(20), fifo,
+                               [&] { result = load_image(name_of(fifo), 32, load_image_mode_given); }))
+        << "load_image waited on the FIFO";
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(core.pending_error.load(), 0);
     EXPECT_EQ(images_in_use(), images_before);
 }
 

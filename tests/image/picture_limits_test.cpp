@@ -186,17 +186,108 @@ TEST_F(PictureLimitsTest, HeadersClaimingMorePixelsThanTheFileHoldsAreRefused)
     put_u16_le(&gif, 6, 40000);
     put_u16_le(&gif, 8, 40000);
 
+    // A frame as large as a screen the ceiling allows, over a few bytes.
+    Bytes gif_frame = read_file_bytes(fixture_dir + "halves.gif");
+    put_u16_le(&gif_frame, 6, 8000);
+    put_u16_le(&gif_frame, 8, 8000);
+    ASSERT_EQ(gif_frame[0x21], 0x2C);  // the frame's descriptor
+    put_u16_le(&gif_frame, 0x21 + 5, 8000);
+    put_u16_le(&gif_frame, 0x21 + 7, 8000);
+
     Bytes tga = read_file_bytes(fixture_dir + "ramp.tga");
     put_u16_le(&tga, 12, 40000);
     put_u16_le(&tga, 14, 40000);
 
     const Case cases[] = {{"PNG", png},         {"baseline JPEG", baseline}, {"progressive JPEG", progressive},
-                          {"grey JPEG", grey}, {"BMP", bmp},                {"GIF", gif},
+                          {"grey JPEG", grey}, {"BMP", bmp},                {"GIF", gif},   {"GIF frame", gif_frame},
                           {"TGA", tga}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(load(c.file), -1);
         EXPECT_EQ(core.pending_error.load(), 0);
+    }
+}
+
+// A GIF codes only its frames: a small frame on a large logical screen is a
+// sound picture, the rest of the screen left clear.
+TEST_F(PictureLimitsTest, ASmallFrameOnALargeGifScreenLoads)
+{
+    const Bytes small = read_file_bytes(fixture_dir + "halves.gif");
+    int frame_width = 0, frame_height = 0;
+    const Words frame = stb_pixels(small, false, &frame_width, &frame_height);
+    ASSERT_EQ(frame_width, 12);
+    ASSERT_EQ(frame_height, 7);
+    Bytes large = small;
+    put_u16_le(&large, 6, 4000);
+    put_u16_le(&large, 8, 4000);
+    const ImageHandle handle = load(large);
+    ASSERT_LT(handle, -1);
+    const ImageRecord* record = resolve_image(handle);
+    ASSERT_EQ(record->width, 4000);
+    ASSERT_EQ(record->height, 4000);
+    const uint32_t* words = record->words();
+    for (int y = 0; y < frame_height; ++y)
+        for (int x = 0; x < frame_width; ++x)
+            ASSERT_EQ(words[y * 4000 + x], frame[static_cast<size_t>(y * frame_width + x)]) << x << "," << y;
+    EXPECT_EQ(words[12], 0u);
+    EXPECT_EQ(words[4000 * 4000 - 1], 0u);
+}
+
+// A TGA's 18-byte header: no identification field, pixels from the bottom
+// row up.
+Bytes tga_file(int type, int width, int height, int bits, const Bytes& palette, const Bytes& pixels)
+{
+    const int palette_entries = static_cast<int>(palette.size() / 3);
+    Bytes file(18, 0);
+    file[1] = palette.empty() ? 0 : 1;
+    file[2] = static_cast<uint8_t>(type);
+    put_u16_le(&file, 5, static_cast<uint32_t>(palette_entries));
+    file[7] = palette.empty() ? 0 : 24;
+    put_u16_le(&file, 12, static_cast<uint32_t>(width));
+    put_u16_le(&file, 14, static_cast<uint32_t>(height));
+    file[16] = static_cast<uint8_t>(bits);
+    file.insert(file.end(), palette.begin(), palette.end());
+    file.insert(file.end(), pixels.begin(), pixels.end());
+    return file;
+}
+
+Bytes pnm_file(const std::string& header, const Bytes& samples)
+{
+    Bytes file(header.begin(), header.end());
+    file.insert(file.end(), samples.begin(), samples.end());
+    return file;
+}
+
+// stb_image hands back pictures whose data ran out, filled with whatever its
+// block held; a file cut short at a third, at two thirds or by its last byte
+// must give -1 instead.
+TEST_F(PictureLimitsTest, TgaAndPnmFilesCutShortGiveMinusOne)
+{
+    Bytes indices(10 * 6);
+    for (size_t i = 0; i < indices.size(); ++i)
+        indices[i] = static_cast<uint8_t>(i % 3);
+    struct Case {
+        const char* what;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"TGA, 24-bit", tga_file(2, 10, 6, 24, {}, pattern_pixels(10, 6, 3))},
+        {"TGA, 32-bit", tga_file(2, 10, 6, 32, {}, pattern_pixels(10, 6, 4))},
+        {"TGA, grey", tga_file(3, 10, 6, 8, {}, pattern_pixels(10, 6, 1))},
+        {"TGA, palette", tga_file(1, 10, 6, 8, {0, 0, 255, 0, 255, 0, 255, 0, 0}, indices)},
+        {"TGA, run-length", read_file_bytes(fixture_dir + "ramp.tga")},
+        {"PGM", pnm_file("P5 10 6 255\n", pattern_pixels(10, 6, 1))},
+        {"PPM", pnm_file("P6\n# made by hand\n10 6\n255\n", pattern_pixels(10, 6, 3))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t n = c.file.size();
+        EXPECT_LT(load(c.file), -1) << "the whole file loads";
+        for (size_t cut : {n / 3, 2 * n / 3, n - 1}) {
+            EXPECT_EQ(load(Bytes(c.file.begin(), c.file.begin() + static_cast<long>(cut))), -1)
+                << "cut to " << cut << " of " << n << " bytes";
+            EXPECT_EQ(core.pending_error.load(), 0);
+        }
     }
 }
 

@@ -390,6 +390,43 @@ TEST_F(PutImageTest, CornersFollowTheImagesCoordinateModes)
     EXPECT_EQ(pixel(screen, 4, 4), code(0, 0));
 }
 
+// A corner beyond the 32-bit range rounds to -2147483648; the view offset
+// then takes it further left (or up), never round to the far right. The
+// rectangle keeps the order of its corners, so only the columns (or rows) up
+// to the second corner are drawn, from the source's far edge.
+TEST_F(PutImageTest, ViewOffsetOnAnOutOfRangeCornerKeepsItsOrder)
+{
+    struct Case {
+        double x1, y1, x2, y2;
+        int32_t offset_x, offset_y;
+        int32_t last_x, last_y;  // drawn: columns 0..last_x, rows 0..last_y
+        uint32_t colour;
+    } cases[] = {
+        {3e9, 0, 10, 3, -4, 0, 6, 3, code(3, 0)},
+        {0, 3e9, 3, 5, 0, -4, 3, 1, code(0, 3)},
+    };
+    ImageHandle screen = make_screen(32, 8);
+    ImageHandle picture = coded_image(4, 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1);
+        ImageRecord& r = record(screen);
+        r.coord_mode = 1;
+        r.view_offset_x = c.offset_x;
+        r.view_offset_y = c.offset_y;
+        fill_image(screen, untouched);
+        put(picture, c.x1, c.y1, c.x2, c.y2, d12);
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 32; ++x) {
+                const uint32_t p = pixel(screen, x, y);
+                if (x <= c.last_x && y <= c.last_y)
+                    EXPECT_EQ(p & 0xFF, 7u) << x << "," << y;
+                else
+                    EXPECT_EQ(p, untouched) << x << "," << y;
+            }
+        EXPECT_EQ(pixel(screen, 0, 0), c.colour);
+    }
+}
+
 TEST_F(PutImageTest, FarOffCornersDrawNothing)
 {
     ImageHandle screen = make_screen(8, 8);

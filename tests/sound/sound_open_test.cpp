@@ -4,11 +4,13 @@
 #include "runtime/sound/sound_open.h"
 #include "runtime/sound/sound_state.h"
 #include "tests/sound/sound_fixtures.h"
+#include "tests/support/fifo.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -315,6 +317,23 @@ TEST_F(SoundOpenTest, NamesThatOpenNothing)
     EXPECT_EQ(core.pending_error.load(), 5);
     core.pending_error = 0;
     EXPECT_EQ(open_file(wav), 1);
+}
+
+// Opening a FIFO for reading waits for a writer; a sound's name must give 0
+// at once instead, as a damaged file does.
+TEST_F(SoundOpenTest, AFifoInPlaceOfTheSoundGivesZeroAtOnce)
+{
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "sound_open_fifo";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string fifo = (folder / "vornak2.mp3").string();
+    ASSERT_TRUE(make_fifo(fifo));
+    SoundHandle result = -1;
+    EXPECT_TRUE(returns_within(std::chrono::seconds(20), fifo, [&] { result = open_file(fifo); }))
+        << "sound_open waited on the FIFO";
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(sound.sound_table.highest_index(), 0);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

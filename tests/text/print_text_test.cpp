@@ -198,6 +198,28 @@ TEST_F(PrintText, TabAdvancesToTheNextStop)
     EXPECT_EQ(pixel(64, 0), 0u);
 }
 
+// Twelve columns: a tab from column 9 or later wraps at column 12 and goes on
+// to column 9 of the next row. The line the tab ended itself stands in for
+// the print's line end, wherever in the tab the wrap came.
+TEST_F(PrintText, ATabThatWrapsEndsTheLineOnlyOnce)
+{
+    struct Case {
+        int column;
+        bool line_end;
+    } cases[] = {{9, true}, {10, true}, {12, true}, {10, false}};
+    for (const Case& c : cases) {
+        SetUp();
+        select_screen(new_image(100, 64, 32, 1), 0, 0, 0, 0, 1);
+        screen = destination_record();
+        locate_cursor(1, c.column, 0, 0, 0, locate_row_given | locate_column_given);
+        print_text(text("\t"), c.line_end);
+        SCOPED_TRACE(testing::Message() << "tab at column " << c.column << ", line end " << c.line_end);
+        EXPECT_EQ(screen->cursor_row, 2);
+        EXPECT_EQ(screen->cursor_column, 9);
+        EXPECT_EQ(screen->wrap_pending, 0);
+    }
+}
+
 TEST_F(PrintText, TabOnAnImageNarrowerThanOneStopEndsWithItsLine)
 {
     select_screen(new_image(40, 48, 32, 1), 0, 0, 0, 0, 1);  // 5 columns, viewport rows 1-2

@@ -4,7 +4,8 @@
 The runtime is built in floors, each allowed to use only the floors below it:
 
   platform   the operating-system and window-library seam; its backend
-             folders (x11/, headless/, glut/) are named by no runtime file
+             folders (x11/, headless/, glut/, posix/) are named by no runtime
+             file
   core       errors, strings, waits, low memory, control flags
   image, sound
   text, display
@@ -35,7 +36,8 @@ FLOORS = {
     "demo": 6,
     "recorder": 7,
 }
-BACKENDS = ("runtime/platform/x11", "runtime/platform/headless", "runtime/platform/glut")
+BACKENDS = ("runtime/platform/x11", "runtime/platform/headless", "runtime/platform/glut",
+            "runtime/platform/posix")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
