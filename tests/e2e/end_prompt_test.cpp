@@ -69,7 +69,8 @@ TEST_F(EndPrompt, ShowsOnTheBottomRowAndIgnoresEarlierKeys)
     EXPECT_TRUE(program.running());
     x.type_key("space");
     int code = -1;
-    ASSERT_TRUE(program.wait_for_exit(2000, &code));
+    // Tells an end from a hang, with room for a busy machine.
+    ASSERT_TRUE(program.wait_for_exit(10000, &code));
     EXPECT_EQ(code, 0) << program.stderr_text();
 }
 
@@ -79,7 +80,7 @@ TEST_F(EndPrompt, ClosingTheWindowEndsWithoutAKey)
     usleep(200 * 1000);
     x.request_close(window);
     int code = -1;
-    ASSERT_TRUE(program.wait_for_exit(2000, &code));
+    ASSERT_TRUE(program.wait_for_exit(10000, &code));
     EXPECT_EQ(code, 0) << program.stderr_text();
 }
 

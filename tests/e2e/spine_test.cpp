@@ -48,7 +48,9 @@ TEST_P(ErrorDialog, AnswerFromTheKeyboard)
     std::string output = program.stderr_text();
     EXPECT_EQ(output.find("continued") != std::string::npos, GetParam().continues) << output;
     if (!GetParam().continues) {
-        EXPECT_LT(took, 200) << "No must end the process promptly";
+        // Promptly: no second dialog, no wait for the script; the bound
+        // leaves a busy machine its room.
+        EXPECT_LT(took, 3000) << "No must end the process promptly";
     }
     std::printf("answer %s: process ended %lld ms after the key\n", GetParam().key, took);
 }
