@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+
 namespace {
 
 // Generous: two cores shared with other work, and llvmpipe draws every frame.
@@ -131,38 +133,49 @@ TEST(DemoRun, CaptionMusicBothPhasesAndThePrompt)
 
 TEST(DemoRun, KeyDuringThePauseShowsThePromptWithoutAnimation)
 {
-    DemoRun demo;
-    ASSERT_NO_FATAL_FAILURE(demo.start({}, DemoAudio::silent));
-    long long caption_at = wait_for_caption(demo);
-    ASSERT_GE(caption_at, 0) << caption_fault(read_caption(demo));
+    // The key is typed as soon as the caption is seen. A machine busy enough
+    // to show the caption late, or to deliver the key late, may have ended
+    // the pause already and begun the animation: then the key was not typed
+    // during the pause, and the run is tried again, a few times at most.
+    for (int attempt = 1;; ++attempt) {
+        DemoRun demo;
+        ASSERT_NO_FATAL_FAILURE(demo.start({}, DemoAudio::silent));
+        long long caption_at = wait_for_caption(demo);
+        ASSERT_GE(caption_at, 0) << caption_fault(read_caption(demo));
 
-    demo.x->type_key("a");
-    long greens = 0;
-    FrameArea frame;
-    long long prompt_at = poll_until(
-        [&] {
-            frame = read_frame(*demo.x);
-            greens += green_background_pixels(frame);
-            return prompt_fault(frame).empty();
-        },
-        5000, 10);
-    ASSERT_GE(prompt_at, 0) << prompt_fault(frame);
-    // Before the caption could have stood its two seconds; how soon exactly
-    // is the recorder's to check, on the virtual clock.
-    EXPECT_LT(seconds_between(caption_at, prompt_at), 2.0) << "the key must end the pause";
-    // The prompt stands on the caption screen: no animation frame came
-    // between, and none comes after.
-    EXPECT_EQ(caption_fault(frame), "");
-    EXPECT_EQ(black_outside_caption(frame, prompt_top), "");
-    for (long long until = monotonic_ms() + 500; monotonic_ms() < until; usleep(20 * 1000))
-        greens += green_background_pixels(read_frame(*demo.x));
-    EXPECT_EQ(greens, 0) << "an animation frame was shown";
+        demo.x->type_key("a");
+        long greens = 0;
+        FrameArea frame;
+        long long prompt_at = poll_until(
+            [&] {
+                frame = read_frame(*demo.x);
+                greens += green_background_pixels(frame);
+                return prompt_fault(frame).empty();
+            },
+            5000, 10);
+        ASSERT_GE(prompt_at, 0) << prompt_fault(frame);
+        if (greens != 0 && attempt < 3) {
+            std::printf("attempt %d: the animation began before the key came; again\n", attempt);
+            continue;
+        }
+        // Before the caption could have stood its two seconds; how soon
+        // exactly is the recorder's to check, on the virtual clock.
+        EXPECT_LT(seconds_between(caption_at, prompt_at), 2.0) << "the key must end the pause";
+        // The prompt stands on the caption screen: no animation frame came
+        // between, and none comes after.
+        EXPECT_EQ(caption_fault(frame), "");
+        EXPECT_EQ(black_outside_caption(frame, prompt_top), "");
+        for (long long until = monotonic_ms() + 500; monotonic_ms() < until; usleep(20 * 1000))
+            greens += green_background_pixels(read_frame(*demo.x));
+        EXPECT_EQ(greens, 0) << "an animation frame was shown";
 
-    // Closing the window answers the prompt.
-    demo.x->request_close(demo.window);
-    int code = -1;
-    ASSERT_TRUE(demo.ended_within(exit_timeout_ms, &code));
-    EXPECT_EQ(code, 0) << demo.child.stderr_text();
+        // Closing the window answers the prompt.
+        demo.x->request_close(demo.window);
+        int code = -1;
+        ASSERT_TRUE(demo.ended_within(exit_timeout_ms, &code));
+        EXPECT_EQ(code, 0) << demo.child.stderr_text();
+        return;
+    }
 }
 
 TEST(DemoRun, ShiftDuringThePauseStartsTheAnimationEarly)

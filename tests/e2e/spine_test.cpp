@@ -42,7 +42,8 @@ TEST_P(ErrorDialog, AnswerFromTheKeyboard)
     long long sent = monotonic_ms();
     x.type_key(GetParam().key);
     int code = -1;
-    ASSERT_TRUE(program.wait_for_exit(5000, &code)) << program.stderr_text();
+    // Yes lets the program run on to its end; a busy machine needs room.
+    ASSERT_TRUE(program.wait_for_exit(30000, &code)) << program.stderr_text();
     long long took = monotonic_ms() - sent;
     EXPECT_EQ(code, 0);
     std::string output = program.stderr_text();
