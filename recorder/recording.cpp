@@ -4,7 +4,6 @@
 #include "recorder/output_file.h"
 
 #include <cerrno>
-
 #include <filesystem>
 #include <regex>
 

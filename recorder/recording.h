@@ -73,7 +73,8 @@ void mix_audio_until(int64_t clock_ms);
 
 // Ends the recording at clock_ms: the sound mixed up to then, the files
 // finished, then the runtime's exit sequence (the audio device closed last).
-// Exit code 0, or 1 when a file could not be written.
+// Exit code 0, or 1 when a file could not be written or the script stopped
+// at an error.
 [[noreturn]] void end_recording(int64_t clock_ms);
 
 // Records why the recording failed (the first reason only).

@@ -17,6 +17,7 @@ void to_yuv(const uint8_t* rgb, uint8_t* y, uint8_t* u, uint8_t* v)
     *v = static_cast<uint8_t>(((112 * r - 94 * g - 18 * b + 128) >> 8) + 128);
 }
 
+// Keeps the reason of the first failure; false, for returning.
 bool fail(Y4mWriter& writer, int error)
 {
     if (writer.error == 0)
