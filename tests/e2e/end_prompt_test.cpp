@@ -45,11 +45,17 @@ TEST_F(EndPrompt, ShowsOnTheBottomRowAndIgnoresEarlierKeys)
     x.type_key("b");
     ASSERT_TRUE(wait_for_text(program, "prompting", 5000));
     // The housekeeping thread presents within about 32 ms on an idle
-    // machine; a busy one is given until the prompt shows.
+    // machine; a busy one is given until the prompt shows whole (a screen
+    // read may meet a presentation half done).
     int width = 0, height = 0;
     std::vector<uint32_t> screen;
     int white_in_prompt = 0, other_in_prompt = 0;
-    for (long long until = monotonic_ms() + 10000; white_in_prompt == 0 && monotonic_ms() < until;
+    auto shown = [&] {
+        return white_in_prompt > 1000 && other_in_prompt == 0 &&
+               screen[static_cast<size_t>(927) * width + 1279] == 0x0000C0u;
+    };
+    for (long long until = monotonic_ms() + 10000; (screen.empty() || !shown()) &&
+                                                   monotonic_ms() < until;
          usleep(20 * 1000)) {
         screen = x.screenshot(&width, &height);
         ASSERT_EQ(width, 1280);

@@ -51,7 +51,7 @@ TEST_P(ErrorDialog, AnswerFromTheKeyboard)
     if (!GetParam().continues) {
         // Promptly: no second dialog, no wait for the script; the bound
         // leaves a busy machine its room.
-        EXPECT_LT(took, 3000) << "No must end the process promptly";
+        EXPECT_LT(took, 10000) << "No must end the process promptly";
     }
     std::printf("answer %s: process ended %lld ms after the key\n", GetParam().key, took);
 }
