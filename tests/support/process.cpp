@@ -25,7 +25,8 @@ std::string built_program(const std::string& name)
 
 ChildProcess ChildProcess::start(const std::string& program, const std::vector<std::string>& args,
                                  const std::vector<std::pair<std::string, std::string>>& env,
-                                 const std::string& working_dir)
+                                 const std::string& working_dir,
+                                 const std::function<void()>& in_child)
 {
     ChildProcess child;
     char name[] = "/tmp/e2e-stderr-XXXXXX";
@@ -46,6 +47,8 @@ ChildProcess ChildProcess::start(const std::string& program, const std::vector<s
             setenv(key.c_str(), value.c_str(), 1);
         if (!working_dir.empty() && chdir(working_dir.c_str()) != 0)
             _exit(126);
+        if (in_child)
+            in_child();
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& arg : args)
