@@ -12,6 +12,7 @@
 
 #include <hwy/highway.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/image/blend_kernels.h"
@@ -55,10 +56,17 @@ void BlendRow(uint32_t* HWY_RESTRICT destination, const uint32_t* HWY_RESTRICT s
 }
 
 void BlendGathered(uint32_t* HWY_RESTRICT destination, const uint32_t* HWY_RESTRICT source_row,
-                   const int32_t* HWY_RESTRICT columns, int32_t count)
+                   int32_t, const int32_t* HWY_RESTRICT columns, int32_t count)
 {
     for (int32_t x = 0; x < count; ++x)
         destination[x] = BlendOne(destination[x], source_row[columns[x]]);
+}
+
+void CopyGathered(uint32_t* HWY_RESTRICT destination, const uint32_t* HWY_RESTRICT source_row,
+                  int32_t, const int32_t* HWY_RESTRICT columns, int32_t count)
+{
+    for (int32_t x = 0; x < count; ++x)
+        destination[x] = source_row[columns[x]];
 }
 
 #else
@@ -119,12 +127,20 @@ HWY_INLINE V32 BlendPixels(V32 s, V32 d, V32 alpha)
     V16 weight = hn::BitCast(d16, hn::Or(alpha, hn::ShiftLeft<16>(alpha)));
     V32 mixed = Mix(hn::Or(s, hn::Set(d32, 0xFF000000u)), d, weight);
     auto half = hn::Or(hn::Eq(alpha, hn::Set(d32, 127)), hn::Eq(alpha, hn::Set(d32, 128)));
+    if (hn::AllFalse(d32, half))
+        return mixed;
     return hn::IfThenElse(half, HalfAverage(s, d, mixed), mixed);
 }
 
-// Lays the source vector over destination[0, n), skipping the store where
-// every source pixel is transparent and the arithmetic where all are opaque.
-HWY_INLINE void BlendStore(V32 s, uint32_t* HWY_RESTRICT destination)
+// blend_pixel(under, s) for every lane.
+HWY_INLINE V32 Over(V32 s, V32 under)
+{
+    return BlendPixels(s, under, hn::ShiftRight<24>(s));
+}
+
+// Over, stored at destination, skipping the store where every source pixel
+// is transparent and the arithmetic where all are opaque.
+HWY_INLINE void StoreOver(V32 s, uint32_t* HWY_RESTRICT destination)
 {
     const D32 d32;
     V32 alpha = hn::ShiftRight<24>(s);
@@ -137,18 +153,142 @@ HWY_INLINE void BlendStore(V32 s, uint32_t* HWY_RESTRICT destination)
     hn::StoreU(BlendPixels(s, hn::LoadU(d32, destination), alpha), d32, destination);
 }
 
-// The last count (fewer than a vector) pixels go through a vector-sized
-// buffer so that the tail is blended by the same arithmetic.
-struct Tail {
-    HWY_ALIGN uint32_t source[hn::MaxLanes(D32())] = {};
-    HWY_ALIGN uint32_t destination[hn::MaxLanes(D32())] = {};
+// Rows shorter than a vector: the first n pixels of a row, the other lanes
+// zero, and stores of the first n lanes. Where the target's masked loads and
+// stores cannot fault beyond the mask they are used; elsewhere the pixels go
+// through a buffer.
+HWY_INLINE V32 LoadFirst(const uint32_t* HWY_RESTRICT row, size_t n)
+{
+    const D32 d32;
+#if HWY_MEM_OPS_MIGHT_FAULT
+    HWY_ALIGN uint32_t buffer[hn::MaxLanes(D32())] = {};
+    std::memcpy(buffer, row, n * 4);
+    return hn::Load(d32, buffer);
+#else
+    return hn::MaskedLoad(hn::FirstN(d32, n), d32, row);
+#endif
+}
+
+HWY_INLINE V32 GatherFirst(const uint32_t* HWY_RESTRICT row, const int32_t* HWY_RESTRICT columns,
+                           size_t n)
+{
+    const D32 d32;
+#if HWY_MEM_OPS_MIGHT_FAULT
+    HWY_ALIGN uint32_t buffer[hn::MaxLanes(D32())] = {};
+    for (size_t k = 0; k < n; ++k)
+        buffer[k] = row[columns[k]];
+    return hn::Load(d32, buffer);
+#else
+    // Lanes past n read column 0, which every row has.
+    const DI32 di32;
+    return hn::GatherIndex(d32, row, hn::MaskedLoad(hn::FirstN(di32, n), di32, columns));
+#endif
+}
+
+HWY_INLINE void StoreFirst(V32 v, uint32_t* HWY_RESTRICT row, size_t n)
+{
+    const D32 d32;
+#if HWY_MEM_OPS_MIGHT_FAULT
+    HWY_ALIGN uint32_t buffer[hn::MaxLanes(D32())];
+    hn::Store(v, d32, buffer);
+    std::memcpy(row, buffer, n * 4);
+#else
+    hn::BlendedStore(v, hn::FirstN(d32, n), d32, row);
+#endif
+}
+
+// Walks a row of n destination pixels. source.At(x) gives the source pixels
+// for x onwards and source.First(n) those of a row shorter than a vector;
+// over(s, under) gives the new pixels and store_over(s, at) stores them.
+// A row of a vector or more ends with one vector flush with its end, worked
+// out before the loop from the destination as it was: where it overlaps the
+// vector before it, both give the same pixels.
+template <class Source, class OverPixels, class StoreOverPixels>
+HWY_INLINE void WalkRow(uint32_t* HWY_RESTRICT destination, size_t n, const Source& source,
+                        OverPixels over, StoreOverPixels store_over)
+{
+    const D32 d32;
+    const size_t lanes = hn::Lanes(d32);
+    if (n >= lanes) {
+        const size_t last = n - lanes;
+        const V32 end = over(source.At(last), hn::LoadU(d32, destination + last));
+        for (size_t x = 0; x < last; x += lanes)
+            store_over(source.At(x), destination + x);
+        hn::StoreU(end, d32, destination + last);
+    } else if (n > 0) {
+        StoreFirst(over(source.First(n), LoadFirst(destination, n)), destination, n);
+    }
+}
+
+struct RowSource {
+    const uint32_t* HWY_RESTRICT row;
+    V32 At(size_t x) const { return hn::LoadU(D32(), row + x); }
+    V32 First(size_t n) const { return LoadFirst(row, n); }
 };
+
+// Columns of a scaled or mirrored copy run one way with steps of at most a
+// few pixels, so a vector of them mostly falls within one or two vectors of
+// the source row: those are loaded whole and their lanes picked by
+// permutation, which is far cheaper than a gather of single pixels. Any
+// other list of columns is gathered.
+struct GatheredSource {
+    const uint32_t* HWY_RESTRICT row;
+    size_t width;  // pixels in the row
+    const int32_t* HWY_RESTRICT columns;
+
+    V32 At(size_t x) const
+    {
+        const D32 d32;
+        const DI32 di32;
+        const size_t lanes = hn::Lanes(d32);
+        const hn::Vec<DI32> index = hn::LoadU(di32, columns + x);
+        if (width >= lanes) {
+            const size_t span = width >= 2 * lanes ? 2 * lanes : lanes;
+            const size_t first = size_t(columns[x]);
+            const size_t last = size_t(columns[x + lanes - 1]);
+            const size_t base = std::min(std::min(first, last), width - span);
+            const V32 offset = hn::Sub(hn::BitCast(d32, index), hn::Set(d32, uint32_t(base)));
+            const auto in_first = hn::Lt(offset, hn::Set(d32, uint32_t(lanes)));
+            if (hn::AllTrue(d32, in_first))
+                return hn::TableLookupLanes(hn::LoadU(d32, row + base),
+                                            hn::IndicesFromVec(d32, offset));
+            if (span == 2 * lanes &&
+                hn::AllTrue(d32, hn::Lt(offset, hn::Set(d32, uint32_t(span))))) {
+                const auto lane = hn::IndicesFromVec(
+                    d32, hn::And(offset, hn::Set(d32, uint32_t(lanes - 1))));
+                return hn::IfThenElse(in_first,
+                                      hn::TableLookupLanes(hn::LoadU(d32, row + base), lane),
+                                      hn::TableLookupLanes(hn::LoadU(d32, row + base + lanes),
+                                                           lane));
+            }
+        }
+        return hn::GatherIndex(d32, row, index);
+    }
+    V32 First(size_t n) const { return GatherFirst(row, columns, n); }
+};
+
+struct ColourSource {
+    V32 colour;
+    V32 At(size_t) const { return colour; }
+    V32 First(size_t) const { return colour; }
+};
+
+struct OverFn {
+    V32 operator()(V32 s, V32 under) const { return Over(s, under); }
+};
+struct StoreOverFn {
+    void operator()(V32 s, uint32_t* at) const { StoreOver(s, at); }
+};
+
+size_t Length(int32_t count)
+{
+    return size_t(count > 0 ? count : 0);
+}
 
 void BlendFill(uint32_t* HWY_RESTRICT pixels, int32_t count, uint32_t colour)
 {
     const D32 d32;
     const D16 d16;
-    const size_t lanes = hn::Lanes(d32);
     const uint32_t a = colour >> 24;
     const uint32_t over = colour | 0xFF000000u;
     // The source's share of each channel, with the rounding, is the same for
@@ -160,81 +300,49 @@ void BlendFill(uint32_t* HWY_RESTRICT pixels, int32_t count, uint32_t colour)
     const V16 o = hn::BitCast(d16, hn::Set(d32, over));
     const V16 base_low = hn::Add(hn::Mul(hn::And(o, low), weight), round);
     const V16 base_high = hn::Add(hn::Mul(hn::ShiftRight<8>(o), weight), round);
-    const V32 s = hn::Set(d32, colour);
-    const bool half = a == 127 || a == 128;
-    auto fill = [&](V32 d) {
-        const V16 u = hn::BitCast(d16, d);
-        V32 mixed = Join(hn::Add(hn::Mul(hn::And(u, low), inverse), base_low),
-                         hn::Add(hn::Mul(hn::ShiftRight<8>(u), inverse), base_high));
-        return half ? HalfAverage(s, d, mixed) : mixed;
+    auto mix = [&](V32 under) {
+        const V16 u = hn::BitCast(d16, under);
+        return Join(hn::Add(hn::Mul(hn::And(u, low), inverse), base_low),
+                    hn::Add(hn::Mul(hn::ShiftRight<8>(u), inverse), base_high));
     };
-    size_t x = 0;
-    const size_t n = size_t(count > 0 ? count : 0);
-    for (; x + lanes <= n; x += lanes)
-        hn::StoreU(fill(hn::LoadU(d32, pixels + x)), d32, pixels + x);
-    if (x < n) {
-        Tail tail;
-        std::memcpy(tail.destination, pixels + x, (n - x) * 4);
-        hn::Store(fill(hn::Load(d32, tail.destination)), d32, tail.destination);
-        std::memcpy(pixels + x, tail.destination, (n - x) * 4);
+    const ColourSource source{hn::Set(d32, colour)};
+    if (a == 127 || a == 128) {
+        auto half = [&](V32 s, V32 under) { return HalfAverage(s, under, mix(under)); };
+        WalkRow(pixels, Length(count), source, half, [&](V32 s, uint32_t* at) {
+            hn::StoreU(half(s, hn::LoadU(d32, at)), d32, at);
+        });
+        return;
     }
+    auto blend = [&](V32, V32 under) { return mix(under); };
+    WalkRow(pixels, Length(count), source, blend, [&](V32 s, uint32_t* at) {
+        hn::StoreU(blend(s, hn::LoadU(d32, at)), d32, at);
+    });
 }
 
 void BlendRow(uint32_t* HWY_RESTRICT destination, const uint32_t* HWY_RESTRICT source,
               int32_t count)
 {
-    const D32 d32;
-    const size_t lanes = hn::Lanes(d32);
-    size_t x = 0;
-    const size_t n = size_t(count > 0 ? count : 0);
-    for (; x + lanes <= n; x += lanes)
-        BlendStore(hn::LoadU(d32, source + x), destination + x);
-    if (x < n) {
-        Tail tail;
-        std::memcpy(tail.source, source + x, (n - x) * 4);
-        std::memcpy(tail.destination, destination + x, (n - x) * 4);
-        BlendStore(hn::Load(d32, tail.source), tail.destination);
-        std::memcpy(destination + x, tail.destination, (n - x) * 4);
-    }
+    WalkRow(destination, Length(count), RowSource{source}, OverFn(), StoreOverFn());
 }
 
 void BlendGathered(uint32_t* HWY_RESTRICT destination, const uint32_t* HWY_RESTRICT source_row,
-                   const int32_t* HWY_RESTRICT columns, int32_t count)
+                   int32_t source_width, const int32_t* HWY_RESTRICT columns, int32_t count)
 {
-    const D32 d32;
-    const DI32 di32;
-    const size_t lanes = hn::Lanes(d32);
-    size_t x = 0;
-    const size_t n = size_t(count > 0 ? count : 0);
-    for (; x + lanes <= n; x += lanes)
-        BlendStore(hn::GatherIndex(d32, source_row, hn::LoadU(di32, columns + x)),
-                   destination + x);
-    if (x < n) {
-        Tail tail;
-        for (size_t k = 0; k < n - x; ++k)
-            tail.source[k] = source_row[columns[x + k]];
-        std::memcpy(tail.destination, destination + x, (n - x) * 4);
-        BlendStore(hn::Load(d32, tail.source), tail.destination);
-        std::memcpy(destination + x, tail.destination, (n - x) * 4);
-    }
+    WalkRow(destination, Length(count),
+            GatheredSource{source_row, Length(source_width), columns}, OverFn(),
+            StoreOverFn());
+}
+
+void CopyGathered(uint32_t* HWY_RESTRICT destination, const uint32_t* HWY_RESTRICT source_row,
+                  int32_t source_width, const int32_t* HWY_RESTRICT columns, int32_t count)
+{
+    auto copy = [](V32 s, V32) { return s; };
+    WalkRow(destination, Length(count),
+            GatheredSource{source_row, Length(source_width), columns}, copy,
+            [](V32 s, uint32_t* at) { hn::StoreU(s, D32(), at); });
 }
 
 #endif
-
-void CopyGathered(uint32_t* HWY_RESTRICT destination, const uint32_t* HWY_RESTRICT source_row,
-                  const int32_t* HWY_RESTRICT columns, int32_t count)
-{
-    const hn::ScalableTag<uint32_t> d32;
-    const hn::RebindToSigned<decltype(d32)> di32;
-    const size_t lanes = hn::Lanes(d32);
-    size_t x = 0;
-    const size_t n = size_t(count > 0 ? count : 0);
-    for (; x + lanes <= n; x += lanes)
-        hn::StoreU(hn::GatherIndex(d32, source_row, hn::LoadU(di32, columns + x)), d32,
-                   destination + x);
-    for (; x < n; ++x)
-        destination[x] = source_row[columns[x]];
-}
 
 int64_t Target()
 {
@@ -265,15 +373,17 @@ void vector_blend_row(uint32_t* destination, const uint32_t* source, int32_t cou
 }
 
 void vector_blend_gathered(uint32_t* destination, const uint32_t* source_row,
-                           const int32_t* columns, int32_t count)
+                           int32_t source_width, const int32_t* columns, int32_t count)
 {
-    HWY_DYNAMIC_DISPATCH(blend_kernels::BlendGathered)(destination, source_row, columns, count);
+    HWY_DYNAMIC_DISPATCH(blend_kernels::BlendGathered)(destination, source_row, source_width,
+                                                       columns, count);
 }
 
 void vector_copy_gathered(uint32_t* destination, const uint32_t* source_row,
-                          const int32_t* columns, int32_t count)
+                          int32_t source_width, const int32_t* columns, int32_t count)
 {
-    HWY_DYNAMIC_DISPATCH(blend_kernels::CopyGathered)(destination, source_row, columns, count);
+    HWY_DYNAMIC_DISPATCH(blend_kernels::CopyGathered)(destination, source_row, source_width,
+                                                      columns, count);
 }
 
 int64_t vector_blend_target()

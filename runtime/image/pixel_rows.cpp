@@ -56,10 +56,10 @@ void blend_row(uint32_t* destination, const uint32_t* source, int32_t count)
 }
 
 void blend_gathered_row(uint32_t* destination, const uint32_t* source_row,
-                        const int32_t* columns, int32_t count)
+                        int32_t source_width, const int32_t* columns, int32_t count)
 {
     if (blend_tables.vector_rows) {
-        vector_blend_gathered(destination, source_row, columns, count);
+        vector_blend_gathered(destination, source_row, source_width, columns, count);
         return;
     }
     for (int32_t x = 0; x < count; ++x)
@@ -67,10 +67,10 @@ void blend_gathered_row(uint32_t* destination, const uint32_t* source_row,
 }
 
 void copy_gathered_row(uint32_t* destination, const uint32_t* source_row,
-                       const int32_t* columns, int32_t count)
+                       int32_t source_width, const int32_t* columns, int32_t count)
 {
     if (blend_tables.vector_rows) {
-        vector_copy_gathered(destination, source_row, columns, count);
+        vector_copy_gathered(destination, source_row, source_width, columns, count);
         return;
     }
     for (int32_t x = 0; x < count; ++x)

@@ -21,12 +21,13 @@ void blend_fill(uint32_t* first, size_t stride, int32_t count, int32_t rows, uin
 void blend_row(uint32_t* destination, const uint32_t* source, int32_t count);
 
 // Lays source_row[columns[x]] over destination[x] for each of count pixels;
-// the column list is how scaled and mirrored copies read their source.
+// the column list, each in [0, source_width), is how scaled and mirrored
+// copies read their source.
 void blend_gathered_row(uint32_t* destination, const uint32_t* source_row,
-                        const int32_t* columns, int32_t count);
+                        int32_t source_width, const int32_t* columns, int32_t count);
 // Stores source_row[columns[x]] into destination[x], alpha included.
 void copy_gathered_row(uint32_t* destination, const uint32_t* source_row,
-                       const int32_t* columns, int32_t count);
+                       int32_t source_width, const int32_t* columns, int32_t count);
 
 // The fill rule over the inclusive pixel rectangle (x1, y1)-(x2, y2), which
 // lies inside image: replace (or an opaque colour) overwrites, alpha 0 leaves

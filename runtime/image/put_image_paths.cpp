@@ -59,11 +59,11 @@ void transfer_row(uint8_t* out, const uint8_t* in_row, const CopyPlan& plan,
         auto* target = reinterpret_cast<uint32_t*>(out);
         auto* row = reinterpret_cast<const uint32_t*>(in_row);
         if (kind == Transfer::blend32 && plan.columns)
-            blend_gathered_row(target, row, plan.columns, count);
+            blend_gathered_row(target, row, source.width, plan.columns, count);
         else if (kind == Transfer::blend32)
             blend_row(target, row + plan.first_column, count);
         else if (plan.columns)
-            copy_gathered_row(target, row, plan.columns, count);
+            copy_gathered_row(target, row, source.width, plan.columns, count);
         else
             std::memcpy(target, row + plan.first_column, size_t(count) * 4);
     } else if constexpr (kind == Transfer::palette_to_32) {

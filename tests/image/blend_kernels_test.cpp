@@ -8,6 +8,7 @@
 
 #include <hwy/targets.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <random>
@@ -72,7 +73,8 @@ TEST_F(BlendKernelTest, EveryTripleOnEveryTarget)
             vector_blend_row(got.data(), source.data(), 65536);
             ASSERT_EQ(got, expected) << "row, alpha " << a;
             got = under;
-            vector_blend_gathered(got.data(), reversed_source.data(), reversed.data(), 65536);
+            vector_blend_gathered(got.data(), reversed_source.data(), 65536, reversed.data(),
+                                  65536);
             ASSERT_EQ(got, expected) << "gathered row, alpha " << a;
             got = under;
             for (uint32_t s = 0; s < 256; ++s)
@@ -113,8 +115,20 @@ TEST_F(BlendKernelTest, RowsOfEveryLengthAndMisalignment)
                         p = alpha_for(mode) << 24 | (random() & 0xFFFFFF);
                     for (uint32_t& p : under)
                         p = uint32_t(random());
-                    for (int32_t& c : columns)
-                        c = int32_t(random() % source_width);
+                    // Columns at random, or as a scaled or mirrored copy
+                    // reads them: one way, in steps below and above one.
+                    if (random() % 4 == 0) {
+                        for (int32_t& c : columns)
+                            c = int32_t(random() % source_width);
+                    } else {
+                        const double steps[] = {0.3, 0.5, 1.0, 1.7, 2.06, 3.3};
+                        double step = steps[random() % 6] * (random() % 2 ? 1 : -1);
+                        double position = double(random() % source_width);
+                        for (int32_t& c : columns) {
+                            c = std::clamp(int32_t(std::lround(position)), 0, source_width - 1);
+                            position += step;
+                        }
+                    }
                     const uint32_t* in = source + source_shift;
                     uint32_t* out = got + guard + shift;
                     const uint32_t* before = under + guard + shift;
@@ -135,13 +149,13 @@ TEST_F(BlendKernelTest, RowsOfEveryLengthAndMisalignment)
                     for (int32_t x = 0; x < count; ++x)
                         expected[size_t(guard + shift + x)] =
                             blend_pixel(before[x], in[columns[x]]);
-                    vector_blend_gathered(out, in, columns, count);
+                    vector_blend_gathered(out, in, source_width, columns, count);
                     check("gathered row");
 
                     std::copy(std::begin(under), std::end(under), got);
                     for (int32_t x = 0; x < count; ++x)
                         expected[size_t(guard + shift + x)] = in[columns[x]];
-                    vector_copy_gathered(out, in, columns, count);
+                    vector_copy_gathered(out, in, source_width, columns, count);
                     check("gathered copy");
 
                     uint32_t colour = alpha_for(2 + count % 2) << 24 | (random() & 0xFFFFFF);
