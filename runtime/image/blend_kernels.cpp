@@ -119,23 +119,49 @@ HWY_INLINE V32 HalfAverage(V32 s, V32 d, V32 mixed)
     return hn::Or(colour, hn::And(mixed, hn::Set(d32, 0xFF000000u)));
 }
 
-// blend_pixel(d, s) for every lane.
-HWY_INLINE V32 BlendPixels(V32 s, V32 d, V32 alpha)
+// Each pixel's alpha in both of its 16-bit lanes, by one byte shuffle.
+HWY_INLINE V16 AlphaLanes(V32 s)
+{
+    const hn::Repartition<uint8_t, D32> d8;
+    alignas(16) static constexpr uint8_t pick[16] = {3,  0x80, 3,  0x80, 7,  0x80, 7,  0x80,
+                                                     11, 0x80, 11, 0x80, 15, 0x80, 15, 0x80};
+    return hn::BitCast(D16(), hn::TableLookupBytesOr0(hn::BitCast(d8, s), hn::LoadDup128(d8, pick)));
+}
+
+// The alpha tests compare whole pixels, the alpha being the top byte.
+HWY_INLINE bool AllTransparent(V32 s)
 {
     const D32 d32;
-    const D16 d16;
-    V16 weight = hn::BitCast(d16, hn::Or(alpha, hn::ShiftLeft<16>(alpha)));
-    V32 mixed = Mix(hn::Or(s, hn::Set(d32, 0xFF000000u)), d, weight);
-    auto half = hn::Or(hn::Eq(alpha, hn::Set(d32, 127)), hn::Eq(alpha, hn::Set(d32, 128)));
+    return hn::AllTrue(d32, hn::Lt(s, hn::Set(d32, 0x01000000u)));
+}
+
+HWY_INLINE bool AllOpaque(V32 s)
+{
+    const D32 d32;
+    return hn::AllTrue(d32, hn::Gt(s, hn::Set(d32, 0xFEFFFFFFu)));
+}
+
+// blend_pixel(d, s) for every lane.
+HWY_INLINE V32 BlendPixels(V32 s, V32 d)
+{
+    const D32 d32;
+    V32 mixed = Mix(hn::Or(s, hn::Set(d32, 0xFF000000u)), d, AlphaLanes(s));
+    // Alpha 127 or 128.
+    auto half = hn::Lt(hn::Sub(s, hn::Set(d32, 0x7F000000u)), hn::Set(d32, 0x02000000u));
     if (hn::AllFalse(d32, half))
         return mixed;
     return hn::IfThenElse(half, HalfAverage(s, d, mixed), mixed);
 }
 
-// blend_pixel(under, s) for every lane.
+// blend_pixel(under, s) for every lane, with no arithmetic where every
+// source pixel is transparent or every one opaque.
 HWY_INLINE V32 Over(V32 s, V32 under)
 {
-    return BlendPixels(s, under, hn::ShiftRight<24>(s));
+    if (AllTransparent(s))
+        return under;
+    if (AllOpaque(s))
+        return s;
+    return BlendPixels(s, under);
 }
 
 // Over, stored at destination, skipping the store where every source pixel
@@ -143,14 +169,13 @@ HWY_INLINE V32 Over(V32 s, V32 under)
 HWY_INLINE void StoreOver(V32 s, uint32_t* HWY_RESTRICT destination)
 {
     const D32 d32;
-    V32 alpha = hn::ShiftRight<24>(s);
-    if (hn::AllTrue(d32, hn::Eq(alpha, hn::Zero(d32))))
+    if (AllTransparent(s))
         return;
-    if (hn::AllTrue(d32, hn::Eq(alpha, hn::Set(d32, 255)))) {
+    if (AllOpaque(s)) {
         hn::StoreU(s, d32, destination);
         return;
     }
-    hn::StoreU(BlendPixels(s, hn::LoadU(d32, destination), alpha), d32, destination);
+    hn::StoreU(BlendPixels(s, hn::LoadU(d32, destination)), d32, destination);
 }
 
 // Rows shorter than a vector: the first n pixels of a row, the other lanes
