@@ -33,10 +33,9 @@ std::string format_library_message(const char* format, va_list arguments)
     va_copy(measuring, arguments);
     int length = std::vsnprintf(nullptr, 0, format, measuring);
     va_end(measuring);
-    if (length < 0)
-        return format;
-    std::string text(static_cast<size_t>(length), '\0');
-    std::vsnprintf(text.data(), text.size() + 1, format, arguments);
+    std::string text = length < 0 ? format : std::string(static_cast<size_t>(length), '\0');
+    if (length >= 0)
+        std::vsnprintf(text.data(), text.size() + 1, format, arguments);
     return std::string("freeglut (") + window_library_program_name + "): " + text;
 }
 

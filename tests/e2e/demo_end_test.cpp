@@ -116,16 +116,26 @@ TEST(DemoEnd, EndSignalsDuringTheAnimationEndLikeAClose)
     }
 }
 
+// Held in the error dialog, the program thread cannot reach the exit
+// sequence: the grace period or a second signal ends the process. Ctrl+C in
+// a terminal reaches the dialog's helper process too: it ends, which answers
+// the dialog as failed (counted as Yes), and is no second request. The
+// program then goes on to its end, unless its next statement opened another
+// dialog before the exit sequence began; the grace period ends that one.
 TEST(DemoEnd, HeldInADialogASecondSignalOrTheGracePeriodEndsItAtOnce)
 {
     struct Case {
         const char* what;
+        int first_signal;
+        bool to_group;      // to the demo's process group, as a terminal does
         int second_signal;  // 0: none
         int code;
         double earliest_seconds;  // after the first signal
+        bool or_after_grace;      // code may also be the grace period's end
     } cases[] = {
-        {"the grace period", 0, 128 + SIGTERM, grace_seconds - 0.5},
-        {"a second signal", SIGINT, 128 + SIGINT, 0},
+        {"the grace period", SIGTERM, false, 0, 128 + SIGTERM, grace_seconds - 0.5, false},
+        {"a second signal", SIGTERM, false, SIGINT, 128 + SIGINT, 0, false},
+        {"Ctrl+C in a terminal", SIGINT, true, 0, 0, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -137,7 +147,10 @@ TEST(DemoEnd, HeldInADialogASecondSignalOrTheGracePeriodEndsItAtOnce)
             << demo.child.stderr_text();
 
         long long first_at = monotonic_ms();
-        ASSERT_NO_FATAL_FAILURE(send(demo, SIGTERM));
+        if (c.to_group)
+            ASSERT_EQ(kill(-demo.child.group, c.first_signal), 0);
+        else
+            ASSERT_NO_FATAL_FAILURE(send(demo, c.first_signal));
         if (c.second_signal != 0) {
             usleep(300 * 1000);
             ASSERT_NO_FATAL_FAILURE(send(demo, c.second_signal));
@@ -145,7 +158,10 @@ TEST(DemoEnd, HeldInADialogASecondSignalOrTheGracePeriodEndsItAtOnce)
         int code = -1;
         ASSERT_TRUE(demo.ended_within(end_timeout_ms, &code)) << "still running";
         double seconds = (monotonic_ms() - first_at) / 1000.0;
-        EXPECT_EQ(code, c.code) << demo.child.stderr_text();
+        if (c.or_after_grace && code == 128 + c.first_signal)
+            EXPECT_GE(seconds, grace_seconds - 0.5) << "the helper's signal was taken for a second";
+        else
+            EXPECT_EQ(code, c.code) << demo.child.stderr_text();
         EXPECT_GE(seconds, c.earliest_seconds) << "the exit sequence was given no time";
     }
 }

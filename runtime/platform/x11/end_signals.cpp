@@ -19,9 +19,18 @@ namespace {
 
 // Read end, write end; -1 until watch_end_signals made the pipe.
 int signal_pipe[2] = {-1, -1};
+// The process that watches. A helper forked without a new program (the
+// message box's) inherits the handler and the pipe; it must end as signals
+// end it by default, not ask the watching process a second time.
+pid_t watching_process = 0;
 
 void on_end_signal(int signal_number)
 {
+    if (getpid() != watching_process) {
+        signal(signal_number, SIG_DFL);
+        raise(signal_number);
+        return;
+    }
     int saved_errno = errno;
     unsigned char number = static_cast<unsigned char>(signal_number);
     // A full pipe already holds more requests than anyone waits for.
@@ -36,6 +45,7 @@ void watch_end_signals()
 {
     if (signal_pipe[0] >= 0 || pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
+    watching_process = getpid();
     struct sigaction action {};
     action.sa_handler = on_end_signal;
     sigemptyset(&action.sa_mask);
