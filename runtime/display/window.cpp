@@ -12,12 +12,48 @@
 #include <GL/glew.h>
 #include <GL/freeglut.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace {
 
 // How often the keys that only the window system reports are collected.
 constexpr unsigned window_system_poll_ms = 10;
+
+// The program name the window library is given, which it also puts in front
+// of its messages.
+constexpr char window_library_program_name[] = "program";
+
+std::string format_library_message(const char* format, va_list arguments)
+{
+    va_list measuring;
+    va_copy(measuring, arguments);
+    int length = std::vsnprintf(nullptr, 0, format, measuring);
+    va_end(measuring);
+    std::string text = length < 0 ? format : std::string(static_cast<size_t>(length), '\0');
+    if (length >= 0)
+        std::vsnprintf(text.data(), text.size() + 1, format, arguments);
+    return std::string("freeglut (") + window_library_program_name + "): " + text;
+}
+
+// A window-library error (no display, no OpenGL on it) can come before the
+// window exists, while the program thread is already drawing; left to the
+// library, it would exit through the static destructors under that thread.
+// The library's line is kept; the end is the runtime's own.
+void on_window_library_error(const char* format, va_list arguments)
+{
+    write_error_line(format_library_message(format, arguments));
+    exit_process(1);
+}
+
+// Warnings are only told; the library carries on after them.
+void on_window_library_warning(const char* format, va_list arguments)
+{
+    write_error_line(format_library_message(format, arguments));
+}
 
 void on_keyboard(unsigned char character, int, int)
 {
@@ -100,9 +136,13 @@ void create_window()
 {
     // The command line belongs to the script; the window library gets none
     // of it, so no argument of the script can be taken for one of its own.
-    char program_name[] = "program";
+    char program_name[sizeof window_library_program_name];
+    std::memcpy(program_name, window_library_program_name, sizeof program_name);
     char* arguments[] = {program_name, nullptr};
     int argument_count = 1;
+    window_system_prepare();
+    glutInitErrorFunc(on_window_library_error);
+    glutInitWarningFunc(on_window_library_warning);
     glutInit(&argument_count, arguments);
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_DEPTH | GLUT_MULTISAMPLE | GLUT_RGBA);
     glutInitWindowSize(640, 400);

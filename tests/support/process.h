@@ -11,6 +11,9 @@
 
 struct ChildProcess {
     pid_t pid = -1;
+    // The child's process group, kept after the child ended: helpers it
+    // started (a message box process) may outlive it there.
+    pid_t group = -1;
     std::string stderr_path;  // the child's standard error goes here
 
     // Starts program with args; env entries are added as NAME=value.
@@ -25,6 +28,7 @@ struct ChildProcess {
     // ended in time.
     bool wait_for_exit(int timeout_ms, int* exit_code);
     bool running();
+    // Ends the child, asked first, and anything left in its group.
     void kill_now();
     std::string stderr_text() const;
     ChildProcess() = default;

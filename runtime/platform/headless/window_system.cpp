@@ -1,6 +1,8 @@
 // No window system: nothing to watch.
 #include "runtime/platform/window_system.h"
 
+void window_system_prepare() {}
+
 bool window_system_attach()
 {
     return false;
