@@ -1,10 +1,12 @@
 // Window-system services the window library does not give: keys it never
 // reports (Pause, Break as Ctrl+Pause, and Tab with Shift, which X11 turns
-// into a key of its own) and key repeats that arrive as repeated presses
-// without releases between them.
+// into a key of its own), key repeats that arrive as repeated presses
+// without releases between them, and whether the graphics driver draws on
+// the processor.
 //
-// Threads: main thread only, after the window library created the window
-// (its drawing context must be current).
+// Threads: main thread only; all but window_system_software_renderer after
+// the window library created the window (its drawing context must be
+// current).
 #pragma once
 
 enum class WindowSystemKey { pause, break_key, shift_tab };
@@ -19,3 +21,8 @@ void window_system_poll(void (*handler)(WindowSystemKey key, bool down));
 
 // Stops watching; the window is gone.
 void window_system_detach();
+
+// The graphics driver of the default screen renders on the processor (a
+// software renderer), asked before any window exists so that the window's
+// display mode can take it into account. False when the driver cannot tell.
+bool window_system_software_renderer();
