@@ -2,6 +2,7 @@
 // and is drawn through the view mapping, with black bars in square-pixel
 // mode; nothing is drawn or swapped when nothing changed.
 #include "runtime/display/presenter.h"
+#include "runtime/display/redisplay_timing.h"
 
 #include "runtime/core/core_state.h"
 #include "runtime/display/frames.h"
@@ -215,11 +216,11 @@ void request_redisplay(int)
 {
     if (window_state.glut_window == 0)
         return;  // the window was closed; nothing is left to draw into
+    int32_t entry_ms = clock_ms();
     glutPostWindowRedisplay(window_state.glut_window);
     int32_t period = 1000 / display_rate;
     sleep_ms(4);
-    period -= 4;
-    if (period <= 0)
-        period = 1;
-    glutTimerFunc(static_cast<unsigned>(period), request_redisplay, 0);
+    int32_t delay =
+        next_redisplay_delay(presentation.redisplay, entry_ms, clock_ms(), period);
+    glutTimerFunc(static_cast<unsigned>(delay), request_redisplay, 0);
 }
