@@ -2,10 +2,10 @@
 // and is drawn through the view mapping, with black bars in square-pixel
 // mode; nothing is drawn or swapped when nothing changed.
 #include "runtime/display/presenter.h"
-#include "runtime/display/redisplay_timing.h"
 
 #include "runtime/core/core_state.h"
 #include "runtime/display/frames.h"
+#include "runtime/display/redisplay_timing.h"
 #include "runtime/display/texture.h"
 #include "runtime/display/view.h"
 #include "runtime/display/window.h"
