@@ -144,7 +144,14 @@ void create_window()
     glutInitErrorFunc(on_window_library_error);
     glutInitWarningFunc(on_window_library_warning);
     glutInit(&argument_count, arguments);
-    glutInitDisplayMode(GLUT_DOUBLE | GLUT_DEPTH | GLUT_MULTISAMPLE | GLUT_RGBA);
+    // A software renderer resolves every sample of a multisampled window on
+    // the processor at each swap, several times the cost of the frame
+    // itself, for a picture that multisampling does not change: one
+    // axis-aligned quad on whole pixels. It gets a window without.
+    unsigned display_mode = GLUT_DOUBLE | GLUT_DEPTH | GLUT_MULTISAMPLE | GLUT_RGBA;
+    if (window_system_software_renderer())
+        display_mode &= ~static_cast<unsigned>(GLUT_MULTISAMPLE);
+    glutInitDisplayMode(display_mode);
     glutInitWindowSize(640, 400);
     // Without a window manager, full screen moves the window by minus its
     // own position; a window at the library's default place (-1, -1) would

@@ -1,11 +1,12 @@
 // Window-system services the window library does not give: keys it never
 // reports (Pause, Break as Ctrl+Pause, and Tab with Shift, which X11 turns
 // into a key of its own), key repeats that arrive as repeated presses
-// without releases between them, and the end of the process when the
-// window system fails under it.
+// without releases between them, whether the graphics driver draws on the
+// processor, and the end of the process when the window system fails under it.
 //
-// Threads: main thread only; window_system_prepare before the window library
-// starts, the others after it created the window (its drawing context must be
+// Threads: main thread only; window_system_prepare and
+// window_system_software_renderer before the window library starts, the
+// others after it created the window (its drawing context must be
 // current).
 #pragma once
 
@@ -28,3 +29,8 @@ void window_system_poll(void (*handler)(WindowSystemKey key, bool down));
 
 // Stops watching; the window is gone.
 void window_system_detach();
+
+// The graphics driver of the default screen renders on the processor (a
+// software renderer), asked before any window exists so that the window's
+// display mode can take it into account. False when the driver cannot tell.
+bool window_system_software_renderer();

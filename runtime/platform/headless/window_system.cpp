@@ -11,3 +11,8 @@ bool window_system_attach()
 void window_system_poll(void (*)(WindowSystemKey, bool)) {}
 
 void window_system_detach() {}
+
+bool window_system_software_renderer()
+{
+    return false;
+}
