@@ -1,10 +1,12 @@
 // Drawing cost of the demo's two kinds of frame with its real pictures: a
 // phase-1 frame (green clear and 101 trail copies) and a phase-2 frame (the
 // main picture scaled into its rectangle and the alpha-4 fade box), each
-// drawn with the script's own arithmetic.
+// drawn with the script's own arithmetic; each by the vector kernels and by
+// the tables alone.
 #include "demo/script_math.h"
 #include "runtime/core/core_state.h"
 #include "runtime/core/text_string.h"
+#include "runtime/image/blend_kernels.h"
 #include "runtime/image/colour.h"
 #include "runtime/image/draw.h"
 #include "runtime/image/image_store.h"
@@ -12,6 +14,7 @@
 #include "runtime/image/put_image.h"
 
 #include <benchmark/benchmark.h>
+#include <hwy/targets.h>
 
 #include <cstdlib>
 #include <string>
@@ -25,8 +28,11 @@ struct DemoImages {
     ImageHandle trail_picture = -1;
 };
 
-DemoImages set_up_screen()
+DemoImages set_up_screen(benchmark::State& state, bool vectors)
 {
+    blend_tables.vector_rows = vectors;
+    if (vectors)
+        state.SetLabel(hwy::TargetName(vector_blend_target()));
     core.reset();
     image_store.reset();
     prepare_image_store();
@@ -41,9 +47,9 @@ DemoImages set_up_screen()
     return images;
 }
 
-void phase_one_frame(benchmark::State& state)
+void draw_phase_one(benchmark::State& state, bool vectors)
 {
-    DemoImages images = set_up_screen();
+    DemoImages images = set_up_screen(state, vectors);
     if (images.trail_picture == -1) {
         state.SkipWithError("zqvari.png did not load");
         return;
@@ -62,11 +68,22 @@ void phase_one_frame(benchmark::State& state)
         }
     }
 }
+
+void phase_one_frame(benchmark::State& state)
+{
+    draw_phase_one(state, true);
+}
 BENCHMARK(phase_one_frame)->Unit(benchmark::kMicrosecond);
 
-void phase_two_frame(benchmark::State& state)
+void phase_one_frame_tables(benchmark::State& state)
 {
-    DemoImages images = set_up_screen();
+    draw_phase_one(state, false);
+}
+BENCHMARK(phase_one_frame_tables)->Unit(benchmark::kMicrosecond);
+
+void draw_phase_two(benchmark::State& state, bool vectors)
+{
+    DemoImages images = set_up_screen(state, vectors);
     if (images.main_picture == -1) {
         state.SkipWithError("zqhoh.png did not load");
         return;
@@ -88,7 +105,18 @@ void phase_two_frame(benchmark::State& state)
                   line_first_given | line_colour_given);
     }
 }
+
+void phase_two_frame(benchmark::State& state)
+{
+    draw_phase_two(state, true);
+}
 BENCHMARK(phase_two_frame)->Unit(benchmark::kMicrosecond);
+
+void phase_two_frame_tables(benchmark::State& state)
+{
+    draw_phase_two(state, false);
+}
+BENCHMARK(phase_two_frame_tables)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,8 +2,8 @@
 // (one block copy) and unchanged (the comparison that drops it), and one
 // presentation on the main thread (texture upload and draw, then the swap).
 // The graphics benchmarks need an X display (DISPLAY); without one they are
-// skipped. BENCH_NO_MSAA=1 opens the window without multisampling, to see
-// what the multisampled window costs on a software renderer.
+// skipped. They run in a window with and one without multisampling, to show
+// what a multisampled window costs (on a software renderer: a lot).
 #include "runtime/core/core_state.h"
 #include "runtime/display/frames.h"
 #include "runtime/display/presenter.h"
@@ -17,6 +17,7 @@
 #include <GL/freeglut.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -69,35 +70,57 @@ void BM_BuildFrameUnchanged(benchmark::State& state)
 }
 BENCHMARK(BM_BuildFrameUnchanged);
 
-bool open_window()
+// Process time (every thread, the software renderer's included) in ms.
+double process_cpu_ms()
 {
-    static int window = -1;
-    if (window < 0) {
-        if (std::getenv("DISPLAY") == nullptr) {
-            window = 0;
-            return false;
-        }
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// A full-screen-sized window with the display mode the runtime asks for,
+// with or without multisampling; both may exist side by side. Presenting
+// into one makes it current. False without an X display.
+bool use_window(bool multisampled)
+{
+    static bool initialised = false;
+    static int windows[2] = {0, 0};
+    if (std::getenv("DISPLAY") == nullptr)
+        return false;
+    if (!initialised) {
         char name[] = "bench";
         char* arguments[] = {name, nullptr};
         int count = 1;
         glutInit(&count, arguments);
-        glutInitDisplayMode(std::getenv("BENCH_NO_MSAA") ? GLUT_DOUBLE | GLUT_RGBA : GLUT_DOUBLE | GLUT_DEPTH | GLUT_MULTISAMPLE | GLUT_RGBA);
+        initialised = true;
+    }
+    int& window = windows[multisampled ? 1 : 0];
+    if (window == 0) {
+        unsigned mode = GLUT_DOUBLE | GLUT_DEPTH | GLUT_RGBA;
+        glutInitDisplayMode(multisampled ? mode | GLUT_MULTISAMPLE : mode);
         glutInitWindowSize(1280, 960);
         glutInitWindowPosition(0, 0);
         window = glutCreateWindow("Untitled");
         glewInit();
+    }
+    if (window_state.window_id != window) {
+        // The windows' drawing contexts share nothing: the presenter starts
+        // afresh in this one (the other one's textures stay behind there).
+        glutSetWindow(window);
         window_state.window_id = window;
         window_state.reshape_pending = 0;
         window_state.fullscreen_mode = 1;
+        presentation.current_texture = 0;
+        presentation.bar_texture = 0;
         on_reshape(1280, 960);
     }
-    return window > 0;
+    return true;
 }
 
 void BM_TextureUpload(benchmark::State& state)
 {
     ImageRecord* screen = demo_screen();
-    if (!open_window()) {
+    if (!use_window(false)) {
         state.SkipWithError("no X display");
         return;
     }
@@ -113,41 +136,54 @@ void BM_TextureUpload(benchmark::State& state)
 BENCHMARK(BM_TextureUpload)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One full presentation of a new frame stretched to 1280 x 960: slot taking,
-// texture upload, the textured quad and the swap.
+// texture upload, the textured quad and the swap, in a window without (0) or
+// with (1) multisampling. cpu_ms counts every thread of the process, the
+// renderer's own included.
 void BM_PresentNewFrame(benchmark::State& state)
 {
     ImageRecord* screen = demo_screen();
-    if (!open_window()) {
+    if (!use_window(state.range(0) != 0)) {
         state.SkipWithError("no X display");
         return;
     }
     uint32_t counter = 0;
+    double cpu_ms = 0;
+    // The renderer compiles its drawing code at the first draw.
+    screen->words()[0] = ++counter;
+    build_frame();
+    present_frame();
+    glFinish();
     for (auto _ : state) {
         state.PauseTiming();
         screen->words()[0] = ++counter;
         build_frame();
+        double before = process_cpu_ms();
         state.ResumeTiming();
         present_frame();
         glFinish();
+        cpu_ms += process_cpu_ms() - before;
     }
+    state.counters["cpu_ms"] = benchmark::Counter(cpu_ms / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_PresentNewFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PresentNewFrame)->ArgName("multisampled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same frame drawn again (no upload): the cost of drawing and swapping.
 void BM_RedrawAndSwap(benchmark::State& state)
 {
     demo_screen();
-    if (!open_window()) {
+    if (!use_window(state.range(0) != 0)) {
         state.SkipWithError("no X display");
         return;
     }
+    double before = process_cpu_ms();
     for (auto _ : state) {
         presentation.rendered_frame_order = -1;  // something to draw
         present_frame();
         glFinish();
     }
+    state.counters["cpu_ms"] = benchmark::Counter((process_cpu_ms() - before) / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_RedrawAndSwap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RedrawAndSwap)->ArgName("multisampled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

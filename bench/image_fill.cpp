@@ -1,11 +1,14 @@
 // The demo's per-frame fills on a 640x480 screen: the alpha-4 black box that
-// fades phase 2, the same translucent fill by pixman's OVER for comparison,
-// and the opaque clear of phase 1.
+// fades phase 2 (by the vector kernels, and by the tables alone), the same
+// translucent fill by pixman's OVER for comparison, and the opaque clear of
+// phase 1.
+#include "runtime/image/blend_kernels.h"
 #include "runtime/image/colour.h"
 #include "runtime/image/draw.h"
 #include "runtime/image/image_store.h"
 
 #include <benchmark/benchmark.h>
+#include <hwy/targets.h>
 
 #ifdef HAVE_PIXMAN
 #include <pixman.h>
@@ -30,17 +33,32 @@ ImageHandle demo_screen()
     return screen;
 }
 
-void demo_box(benchmark::State& state)
+void box(benchmark::State& state, bool vectors)
 {
     demo_screen();
+    blend_tables.vector_rows = vectors;
+    if (vectors)
+        state.SetLabel(hwy::TargetName(vector_blend_target()));
     uint32_t black4 = make_rgba(0, 0, 0, 4, 0, 0);
     for (auto _ : state) {
         draw_line(0, 0, 640, 480, black4, 2, 0, 9);
         benchmark::DoNotOptimize(destination_record()->pixels);
     }
+    blend_tables.vector_rows = true;
     state.SetItemsProcessed(state.iterations() * width * height);
 }
+
+void demo_box(benchmark::State& state)
+{
+    box(state, true);
+}
 BENCHMARK(demo_box);
+
+void demo_box_tables(benchmark::State& state)
+{
+    box(state, false);
+}
+BENCHMARK(demo_box_tables);
 
 void demo_clear(benchmark::State& state)
 {

@@ -1,13 +1,16 @@
 // The demo's image copies: a 107x139 picture with soft edges put unscaled,
 // doubled and halved onto a 640x480 screen, and a phase-1-like frame (clear
 // plus 101 puts of a 32x32 picture); each beside pixman doing the same
-// compositing (OVER, nearest filter) in the same run.
+// compositing (OVER, nearest filter) in the same run, and the puts also by
+// the tables alone.
+#include "runtime/image/blend_kernels.h"
 #include "runtime/image/colour.h"
 #include "runtime/image/draw.h"
 #include "runtime/image/image_store.h"
 #include "runtime/image/put_image.h"
 
 #include <benchmark/benchmark.h>
+#include <hwy/targets.h>
 
 #include <cmath>
 
@@ -60,9 +63,12 @@ int32_t scaled(double s, int32_t n)
     return int32_t(n * s);
 }
 
-void put_107x139(benchmark::State& state, double scale)
+void put_picture(benchmark::State& state, double scale, bool vectors)
 {
     Scene scene = demo_scene(107, 139);
+    blend_tables.vector_rows = vectors;
+    if (vectors)
+        state.SetLabel(hwy::TargetName(vector_blend_target()));
     int32_t w = scaled(scale, 107), h = scaled(scale, 139);
     for (auto _ : state) {
         if (scale == 1.0)
@@ -71,11 +77,25 @@ void put_107x139(benchmark::State& state, double scale)
             put_image(200, 150, 200 + w - 1, 150 + h - 1, scene.picture, 0, 0, 0, 0, 0, 13);
         benchmark::DoNotOptimize(destination_record()->pixels);
     }
+    blend_tables.vector_rows = true;
     state.SetItemsProcessed(state.iterations() * w * h);
+}
+
+void put_107x139(benchmark::State& state, double scale)
+{
+    put_picture(state, scale, true);
 }
 BENCHMARK_CAPTURE(put_107x139, unscaled, 1.0);
 BENCHMARK_CAPTURE(put_107x139, x2, 2.0);
 BENCHMARK_CAPTURE(put_107x139, x0_5, 0.5);
+
+void put_107x139_tables(benchmark::State& state, double scale)
+{
+    put_picture(state, scale, false);
+}
+BENCHMARK_CAPTURE(put_107x139_tables, unscaled, 1.0);
+BENCHMARK_CAPTURE(put_107x139_tables, x2, 2.0);
+BENCHMARK_CAPTURE(put_107x139_tables, x0_5, 0.5);
 
 // Clear plus 101 copies of a 32x32 picture on a swirl, as phase 1 draws.
 void phase1_frame(benchmark::State& state)

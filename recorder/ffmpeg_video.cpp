@@ -2,6 +2,8 @@
 // (no shell), so folder names need no quoting.
 #include "recorder/ffmpeg_video.h"
 
+#include "recorder/interrupt_cleanup.h"
+#include "recorder/output_file.h"
 #include "recorder/video_timeline.h"
 
 #include <fcntl.h>
@@ -84,6 +86,7 @@ bool start_encoder(FfmpegVideo& video, int32_t width, int32_t height)
         close(fds[1]);
         return false;
     }
+    stop_on_interrupt(video.pid);
     fcntl(fds[1], F_SETFD, FD_CLOEXEC);
     video.pipe_fd = fds[1];
     video.width = width;
@@ -113,11 +116,15 @@ std::string find_ffmpeg()
     return "";
 }
 
-void ffmpeg_prepare(FfmpegVideo& video, const std::string& program, const std::string& video_path)
+bool ffmpeg_prepare(FfmpegVideo& video, const std::string& program, const std::string& dir)
 {
     video = FfmpegVideo{};
     video.program = program;
-    video.video_path = video_path;
+    video.video_path = create_scratch_file(dir + "/.demo-video-XXXXXX.mp4");
+    if (video.video_path.empty())
+        return false;
+    remove_on_interrupt(video.video_path);
+    return true;
 }
 
 bool ffmpeg_write(FfmpegVideo& video, const Picture& frame)
@@ -134,6 +141,9 @@ bool ffmpeg_finish(FfmpegVideo& video)
     if (video.pipe_fd >= 0)
         close(video.pipe_fd);
     video.pipe_fd = -1;
+    // With its input closed the encoder only finishes the file it has open:
+    // an interruption from here on need not stop it first.
+    stop_on_interrupt(-1);
     bool ok = exited_cleanly(video.pid);
     video.pid = -1;
     return ok;
@@ -141,10 +151,41 @@ bool ffmpeg_finish(FfmpegVideo& video)
 
 bool ffmpeg_mux(const FfmpegVideo& video, const std::string& wav_path, const std::string& out_path)
 {
+    std::string dir = out_path.substr(0, out_path.rfind('/') + 1);
+    std::string muxed = create_scratch_file(dir + ".demo-XXXXXX.mp4");
+    if (muxed.empty())
+        return false;
+    remove_on_interrupt(muxed);
     pid_t pid = spawn_program({video.program, "-hide_banner", "-loglevel", "error", "-y", "-i",
                                video.video_path, "-i", wav_path, "-map", "0:v", "-map", "1:a",
                                "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", "-movflags",
-                               "+faststart", out_path},
+                               "+faststart", muxed},
                               -1, -1);
-    return pid >= 0 && exited_cleanly(pid);
+    stop_on_interrupt(pid);
+    bool ok = pid >= 0 && exited_cleanly(pid);
+    stop_on_interrupt(-1);
+    // Renamed into place, so that a link standing at out_path is replaced,
+    // not written through.
+    ok = ok && replace_output_file(muxed, out_path);
+    if (!ok)
+        unlink(muxed.c_str());
+    forget_on_interrupt(muxed);
+    return ok;
+}
+
+void ffmpeg_discard(FfmpegVideo& video)
+{
+    if (video.pipe_fd >= 0)
+        close(video.pipe_fd);
+    video.pipe_fd = -1;
+    if (video.pid > 0) {
+        kill(video.pid, SIGKILL);
+        stop_on_interrupt(-1);
+        exited_cleanly(video.pid);
+        video.pid = -1;
+    }
+    if (!video.video_path.empty()) {
+        unlink(video.video_path.c_str());
+        forget_on_interrupt(video.video_path);
+    }
 }

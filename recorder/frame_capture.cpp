@@ -5,6 +5,7 @@
 
 #include "runtime/platform/platform.h"
 
+#include <cerrno>
 #include <cmath>
 
 void on_frame(const ImageRecord& screen)
@@ -25,10 +26,10 @@ void on_frame(const ImageRecord& screen)
 
     ++r.frames;
     r.last_frame_ms = now - r.origin_ms;
-    if (!output_frame(r.output, r.frames, screen, r.last_frame_ms)) {
-        note_failure("cannot write frame " + std::to_string(r.frames));
-        end_recording(now);
-    }
-    std::fprintf(r.times, "%d\t%lld\t%lld\n", static_cast<int>(r.frames),
-                 static_cast<long long>(r.last_frame_ms), static_cast<long long>(now));
+    output_frame(r.output, r.frames, screen, r.last_frame_ms);
+    if (std::fprintf(r.times, "%d\t%lld\t%lld\n", static_cast<int>(r.frames),
+                     static_cast<long long>(r.last_frame_ms), static_cast<long long>(now)) < 0 &&
+        r.times_error == 0)
+        r.times_error = errno;
+    stop_on_failed_write(now);
 }

@@ -27,17 +27,25 @@ struct FrameOutput {
 };
 
 // Opens the output for the requested format in dir. A note for the user
-// (such as ffmpeg missing) goes to note; false when nothing can be written.
+// (such as ffmpeg missing) goes to note; false with the reason in error when
+// nothing can be written.
 bool output_open(FrameOutput& output, OutputFormat requested, const std::string& dir,
-                 std::string* note);
+                 std::string* note, std::string* error);
 
-// Frame number (from 1), what screen shows from recording time ms on; false
-// when it could not be written.
-bool output_frame(FrameOutput& output, int32_t number, const ImageRecord& screen, int64_t ms);
+// Frame number (from 1), what screen shows from recording time ms on. PNG
+// frames are written meanwhile by other threads: output_failure tells when
+// one could not be.
+void output_frame(FrameOutput& output, int32_t number, const ImageRecord& screen, int64_t ms);
+
+// The first write that failed, naming the file and the reason; empty while
+// all is well.
+std::string output_failure(FrameOutput& output);
 
 // The recording ended at ms; the video is completed (and the mp4 muxed with
-// wav_path). False when that failed.
-bool output_finish(FrameOutput& output, int64_t end_ms, const std::string& wav_path);
+// wav_path) when complete, otherwise the frames under way are finished and
+// the mp4 dropped. False with the reason in error when that failed.
+bool output_finish(FrameOutput& output, int64_t end_ms, const std::string& wav_path,
+                   bool complete, std::string* error);
 
 // DIR/frame-000001.png for frame 1.
 std::string png_frame_path(const std::string& dir, int32_t number);

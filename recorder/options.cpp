@@ -45,19 +45,27 @@ bool parse_format(const std::string& text, OutputFormat* out)
     return true;
 }
 
+// At least one frame of the 60-per-second video: a shorter recording would
+// hold no frame at all.
+bool long_enough(double seconds)
+{
+    return seconds * 60 >= 1;
+}
+
 }  // namespace
 
 const char* usage_text()
 {
     return "usage: demo-record [--frames N | --seconds S] [--out DIR] [--key T]...\n"
-           "                   [--format png|y4m|mp4]\n"
+           "                   [--shift T]... [--format png|y4m|mp4]\n"
            "Runs the demo without a window on a virtual clock and writes what it shows\n"
            "and plays: DIR/frame-000001.png ... (png), DIR/demo.y4m (y4m) or DIR/demo.mp4\n"
            "(mp4, through ffmpeg), with DIR/audio.wav and DIR/frames.tsv.\n"
            "  --frames N   record N frames (default 701: the caption and one cycle)\n"
-           "  --seconds S  record S seconds from the caption frame on\n"
+           "  --seconds S  record S seconds from the caption frame on (at least 1/60)\n"
            "  --out DIR    folder for the files (default: recording)\n"
            "  --key T      type a key T seconds after the caption frame; repeatable\n"
+           "  --shift T    press Shift T seconds after the caption frame; repeatable\n"
            "  --format F   png (default), y4m or mp4\n";
 }
 
@@ -72,7 +80,7 @@ bool parse_options(int argc, char** argv, RecorderOptions* options, bool* help, 
             return true;
         }
         if (name != "--frames" && name != "--seconds" && name != "--out" && name != "--key" &&
-            name != "--format") {
+            name != "--shift" && name != "--format") {
             *error = "unknown option " + name;
             return false;
         }
@@ -89,14 +97,19 @@ bool parse_options(int argc, char** argv, RecorderOptions* options, bool* help, 
             }
             length_given = true;
             ok = name == "--frames" ? parse_count(value, &options->frames)
-                                    : parse_seconds(value, &options->seconds) && options->seconds > 0;
+                                    : parse_seconds(value, &options->seconds);
+            if (ok && name == "--seconds" && !long_enough(options->seconds)) {
+                *error = "--seconds " + value + " is shorter than one frame (1/60 s)";
+                return false;
+            }
         } else if (name == "--out") {
             ok = !value.empty();
             options->out_dir = value;
-        } else if (name == "--key") {
+        } else if (name == "--key" || name == "--shift") {
             double seconds = 0;
             ok = parse_seconds(value, &seconds);
-            options->key_ms.push_back(std::llround(seconds * 1000));
+            (name == "--key" ? options->key_ms : options->shift_ms)
+                .push_back(std::llround(seconds * 1000));
         } else {
             ok = parse_format(value, &options->format);
         }
@@ -108,5 +121,6 @@ bool parse_options(int argc, char** argv, RecorderOptions* options, bool* help, 
     if (!length_given)
         options->frames = default_frames;
     std::sort(options->key_ms.begin(), options->key_ms.end());
+    std::sort(options->shift_ms.begin(), options->shift_ms.end());
     return true;
 }

@@ -17,6 +17,9 @@ struct RecorderOptions {
     OutputFormat format = OutputFormat::png;
     // Recording times in milliseconds at which a key is typed, ascending.
     std::vector<int64_t> key_ms;
+    // Recording times at which Shift is pressed and released, ascending: a
+    // key that ends a wait without making a key entry.
+    std::vector<int64_t> shift_ms;
 };
 
 // Length recorded when neither --frames nor --seconds is given: the caption

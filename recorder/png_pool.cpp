@@ -1,6 +1,7 @@
 // The PNG workers and their queue.
 #include "recorder/png_pool.h"
 
+#include "recorder/output_file.h"
 #include "recorder/png_writer.h"
 
 #include <algorithm>
@@ -19,10 +20,13 @@ void work(PngPool* pool)
             pool->queue.pop_front();
             ++pool->busy;
         }
-        bool written = write_png(job.path, job.screen);
+        int error = 0;
+        bool written = write_png(job.path, job.screen, &error);
         {
             std::lock_guard<std::mutex> guard(pool->lock);
             --pool->busy;
+            if (!written && !pool->failed)
+                pool->failure = write_failure(job.path, error);
             pool->failed = pool->failed || !written;
             pool->spare.push_back(std::move(job.screen));
         }
@@ -67,6 +71,12 @@ void png_pool_submit(PngPool& pool, const std::string& path, const ImageRecord& 
     pool.queue.push_back(std::move(job));
     guard.unlock();
     pool.wake.notify_one();
+}
+
+std::string png_pool_failure(PngPool& pool)
+{
+    std::lock_guard<std::mutex> guard(pool.lock);
+    return pool.failure;
 }
 
 bool png_pool_finish(PngPool& pool)

@@ -33,6 +33,7 @@ struct PngPool {
     int32_t workers = 0;
     size_t capacity = 0;             // jobs waiting or busy at most
     bool failed = false;             // a frame could not be written
+    std::string failure;             // which, and why: the first failure
 };
 
 // Starts the workers, one per processor up to four.
@@ -41,6 +42,9 @@ void png_pool_start(PngPool& pool);
 // Queues a copy of what screen shows, for path, waiting while the pool is
 // full.
 void png_pool_submit(PngPool& pool, const std::string& path, const ImageRecord& screen);
+
+// The first frame that could not be written, and why; empty while none.
+std::string png_pool_failure(PngPool& pool);
 
 // Waits until every queued frame is written; false when any failed.
 bool png_pool_finish(PngPool& pool);

@@ -2,10 +2,15 @@
 // filtered rows, IEND; chunk CRCs by ISA-L.
 #include "recorder/png_writer.h"
 
+#include "recorder/output_file.h"
+
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -149,8 +154,9 @@ bool encode(const ScreenCopy& screen, PngScratch& s)
 
 }  // namespace
 
-bool write_png(const std::string& path, const ScreenCopy& screen)
+bool write_png(const std::string& path, const ScreenCopy& screen, int* error)
 {
+    *error = EINVAL;
     if (screen.width <= 0 || screen.height <= 0 ||
         (!screen.blank &&
          screen.bgra.size() != static_cast<size_t>(screen.width) * screen.height * 4))
@@ -158,9 +164,20 @@ bool write_png(const std::string& path, const ScreenCopy& screen)
     PngScratch& s = scratch();
     if (!encode(screen, s))
         return false;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
+    std::FILE* file = create_output_file(path);
+    if (!file) {
+        *error = errno;
         return false;
+    }
     bool written = std::fwrite(s.file.data(), 1, s.file.size(), file) == s.file.size();
-    return std::fclose(file) == 0 && written;
+    if (!written)
+        *error = errno;
+    if (std::fclose(file) != 0 && written) {
+        *error = errno;
+        written = false;
+    }
+    // A cut-off frame is no frame.
+    if (!written)
+        unlink(path.c_str());
+    return written;
 }

@@ -9,6 +9,7 @@
 
 #include <string>
 
-// Writes the screen copy at path as an RGB picture; false when it cannot be
-// encoded or written.
-bool write_png(const std::string& path, const ScreenCopy& screen);
+// Writes the screen copy at path (made anew) as an RGB picture; false with
+// *error set to the errno when it cannot be encoded or written, and then no
+// file is left at path.
+bool write_png(const std::string& path, const ScreenCopy& screen, int* error);

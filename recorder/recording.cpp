@@ -1,6 +1,9 @@
 // The recording's state and its start: the output folder and files.
 #include "recorder/recording.h"
 
+#include "recorder/output_file.h"
+
+#include <cerrno>
 #include <filesystem>
 #include <regex>
 
@@ -31,8 +34,27 @@ void remove_old_frames(const std::filesystem::path& dir)
 
 void note_failure(const std::string& what)
 {
-    if (recording.failure.empty())
+    if (recording.failure.empty() && !what.empty())
         recording.failure = what;
+}
+
+std::string first_write_failure()
+{
+    RecordingState& r = recording;
+    if (r.wave.failed)
+        return write_failure(r.dir + "/audio.wav", r.wave.error);
+    if (r.times_error != 0)
+        return write_failure(r.dir + "/frames.tsv", r.times_error);
+    return output_failure(r.output);
+}
+
+void stop_on_failed_write(int64_t clock_ms)
+{
+    std::string failure = first_write_failure();
+    if (failure.empty())
+        return;
+    note_failure(failure);
+    end_recording(clock_ms);
 }
 
 bool begin_recording(const RecorderOptions& options, std::string* error, std::string* note)
@@ -54,18 +76,16 @@ bool begin_recording(const RecorderOptions& options, std::string* error, std::st
     remove_old_frames(dir);
 
     if (!wave_open(r.wave, r.dir + "/audio.wav", audio_rate)) {
-        *error = "cannot write " + r.dir + "/audio.wav";
+        *error = write_failure(r.dir + "/audio.wav", r.wave.error);
         return false;
     }
-    r.times = std::fopen((r.dir + "/frames.tsv").c_str(), "w");
+    r.times = create_output_file(r.dir + "/frames.tsv");
     if (!r.times || std::fputs("frame\ttime_ms\tclock_ms\n", r.times) < 0) {
-        *error = "cannot write " + r.dir + "/frames.tsv";
+        *error = write_failure(r.dir + "/frames.tsv", errno);
         return false;
     }
-    if (!output_open(r.output, options.format, r.dir, note)) {
-        *error = "cannot write the video in " + r.dir;
+    if (!output_open(r.output, options.format, r.dir, note, error))
         return false;
-    }
     progress_start(r.progress);
     return true;
 }

@@ -41,6 +41,7 @@ struct RecordingState {
     bool build_pass = false;  // parity of the last pass; the first pass builds
     bool in_pass = false;     // a pass (or the end) is running: sleeps inside it pass no time here
     size_t next_key = 0;      // index into options.key_ms
+    size_t next_shift = 0;    // index into options.shift_ms
 
     int64_t audio_mixed = 0;  // sample frames mixed since clock 0
     std::vector<int16_t> audio_chunk;
@@ -48,6 +49,7 @@ struct RecordingState {
     FrameOutput output;
     WaveWriter wave;
     std::FILE* times = nullptr;  // frames.tsv
+    int times_error = 0;         // errno of the first failed write to it
     ProgressBar progress;
     std::string failure;  // the first write that failed; empty while all is well
 
@@ -71,8 +73,17 @@ void mix_audio_until(int64_t clock_ms);
 
 // Ends the recording at clock_ms: the sound mixed up to then, the files
 // finished, then the runtime's exit sequence (the audio device closed last).
-// Exit code 0, or 1 when a file could not be written.
+// Exit code 0, or 1 when a file could not be written or the script stopped
+// at an error.
 [[noreturn]] void end_recording(int64_t clock_ms);
 
-// Records why writing failed (the first reason only).
+// Records why the recording failed (the first reason only).
 void note_failure(const std::string& what);
+
+// Ends the recording at clock_ms when a write to any of its files has
+// failed: a full disk stops it at once instead of leaving a row of empty
+// frames.
+void stop_on_failed_write(int64_t clock_ms);
+
+// The reason of the first failed write, or empty.
+std::string first_write_failure();

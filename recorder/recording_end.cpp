@@ -3,8 +3,16 @@
 // closes the audio device last and exits.
 #include "recorder/recording.h"
 
+#include "recorder/output_file.h"
+
 #include "runtime/core/core_state.h"
+#include "runtime/core/errors.h"
+#include "runtime/platform/headless/headless.h"
 #include "runtime/program/lifecycle.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
 
 namespace {
 
@@ -26,6 +34,27 @@ void report(const RecordingState& r, int64_t length_ms)
     std::fflush(stdout);
 }
 
+// When the script stopped at an error (its dialog answered No, as the
+// recorder answers the first one), what a batch job must be told: the
+// error's code and line, and how far the recording got.
+std::string script_stop(const RecordingState& r)
+{
+    std::lock_guard<std::mutex> guard(headless.lock);
+    if (!headless.answers.empty())
+        return "";
+    for (auto box = headless.shown.rbegin(); box != headless.shown.rend(); ++box) {
+        unsigned code = 0, line = 0;
+        if (box->buttons != MessageBoxButtons::yes_no ||
+            std::sscanf(box->title.c_str(), "Unhandled Error #%u", &code) != 1 ||
+            std::sscanf(box->text.c_str(), "Line: %u", &line) != 1)
+            continue;
+        return "the script stopped with error " + std::to_string(code) + " (" +
+               error_text(static_cast<ErrorCode>(code)) + ") at line " + std::to_string(line) +
+               " after " + std::to_string(r.frames) + " frames";
+    }
+    return "";
+}
+
 }  // namespace
 
 void end_recording(int64_t clock_ms)
@@ -34,6 +63,7 @@ void end_recording(int64_t clock_ms)
     // Sleeps from here on (in the exit sequence) pass no time for the
     // recording.
     r.in_pass = true;
+    note_failure(script_stop(r));
     int64_t length_ms = 0;
     if (r.origin_ms >= 0) {
         mix_audio_until(clock_ms);
@@ -42,13 +72,22 @@ void end_recording(int64_t clock_ms)
         note_failure("the demo ended before it showed a frame");
     }
     progress_finish(r.progress);
+    // A failed write is told before what it brought about at the end.
+    std::string write_error = first_write_failure();
+    note_failure(write_error);
     if (!wave_finish(r.wave))
-        note_failure("cannot write audio.wav");
-    if (r.times && (std::ferror(r.times) != 0) | (std::fclose(r.times) != 0))
-        note_failure("cannot write frames.tsv");
-    r.times = nullptr;
-    if (r.frames > 0 && !output_finish(r.output, length_ms, r.dir + "/audio.wav"))
-        note_failure("cannot write " + r.output.video_path);
+        note_failure(write_failure(r.dir + "/audio.wav", r.wave.error));
+    if (r.times) {
+        if (std::fclose(r.times) != 0 && r.times_error == 0)
+            r.times_error = errno;
+        r.times = nullptr;
+        if (r.times_error != 0)
+            note_failure(write_failure(r.dir + "/frames.tsv", r.times_error));
+    }
+    std::string output_error;
+    bool complete = write_error.empty() && r.frames > 0;
+    if (!output_finish(r.output, length_ms, r.dir + "/audio.wav", complete, &output_error))
+        note_failure(output_error);
     if (r.failure.empty())
         report(r, length_ms);
     else

@@ -1,6 +1,6 @@
 // What happens while the script sleeps on the virtual clock: housekeeping
 // passes every 16 ms, exactly as the housekeeping thread makes them, keys
-// typed at their times, the end of a --seconds recording, and the sound
+// typed and Shift pressed at their times, the end of a --seconds recording, and the sound
 // mixed up to the new time. A sleep moves the clock in one step; the events
 // that fall inside it run in time order, each with the clock set back to its
 // own time (the sleeping script cannot see it), so that a frame built by a
@@ -20,12 +20,13 @@ namespace {
 // Any typed key ends the pause, the animation and the end prompt alike.
 constexpr KeyCode recorded_key = ' ';
 
-int64_t next_key_ms()
+// The clock time of the next of times (recording times) from index next on.
+int64_t next_event_ms(const std::vector<int64_t>& times, size_t next)
 {
     const RecordingState& r = recording;
-    if (r.origin_ms < 0 || r.next_key >= r.options.key_ms.size())
+    if (r.origin_ms < 0 || next >= times.size())
         return no_end;
-    return r.origin_ms + r.options.key_ms[r.next_key];
+    return r.origin_ms + times[next];
 }
 
 // The end of a recording at a pass, at the pass's time.
@@ -39,6 +40,13 @@ void type_key()
     key_down(recorded_key);
     key_up(recorded_key);
     ++recording.next_key;
+}
+
+void press_shift()
+{
+    key_down(key_left_shift);
+    key_up(key_left_shift);
+    ++recording.next_shift;
 }
 
 double fraction_done()
@@ -62,16 +70,20 @@ void on_virtual_sleep(int32_t now_ms)
         return;
     r.in_pass = true;
     for (;;) {
-        int64_t key_ms = next_key_ms();
-        int64_t event_ms = std::min(key_ms, r.next_pass_ms);
+        int64_t key_ms = next_event_ms(r.options.key_ms, r.next_key);
+        int64_t shift_ms = next_event_ms(r.options.shift_ms, r.next_shift);
+        int64_t event_ms = std::min({key_ms, shift_ms, r.next_pass_ms});
         if (event_ms > now_ms)
             break;
         if (event_ms >= r.end_clock_ms)
             end_recording(r.end_clock_ms);
         headless.now_ms = static_cast<int32_t>(event_ms);
         mix_audio_until(event_ms);
-        if (key_ms <= r.next_pass_ms) {
+        stop_on_failed_write(event_ms);
+        if (key_ms == event_ms) {
             type_key();
+        } else if (shift_ms == event_ms) {
+            press_shift();
         } else {
             r.next_pass_ms += housekeeping_period_ms;
             housekeeping_pass(&r.build_pass, end_at_pass);
@@ -81,6 +93,7 @@ void on_virtual_sleep(int32_t now_ms)
     if (now_ms >= r.end_clock_ms)
         end_recording(r.end_clock_ms);
     mix_audio_until(now_ms);
+    stop_on_failed_write(now_ms);
     progress_update(r.progress, fraction_done());
     r.in_pass = false;
 }

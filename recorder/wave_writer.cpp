@@ -1,6 +1,10 @@
 // RIFF WAVE output: a 44-byte header, then little-endian 16-bit pairs.
 #include "recorder/wave_writer.h"
 
+#include "recorder/output_file.h"
+
+#include <cerrno>
+
 #include <vector>
 
 namespace {
@@ -42,18 +46,29 @@ void make_header(uint8_t header[44], int32_t rate, uint32_t data_bytes)
     put_u32(header + 40, data_bytes);
 }
 
+// Marks the writer failed, keeping the reason of the first failure.
+void fail(WaveWriter& wave, int error)
+{
+    if (!wave.failed)
+        wave.error = error;
+    wave.failed = true;
+}
+
 }  // namespace
 
 bool wave_open(WaveWriter& wave, const std::string& path, int32_t rate)
 {
     wave = WaveWriter{};
     wave.rate = rate;
-    wave.file = std::fopen(path.c_str(), "wb");
-    if (!wave.file)
+    wave.file = create_output_file(path);
+    if (!wave.file) {
+        fail(wave, errno);
         return false;
+    }
     uint8_t header[44];
     make_header(header, rate, 0);
-    wave.failed = std::fwrite(header, 1, sizeof header, wave.file) != sizeof header;
+    if (std::fwrite(header, 1, sizeof header, wave.file) != sizeof header)
+        fail(wave, errno);
     return !wave.failed;
 }
 
@@ -62,14 +77,14 @@ void wave_append(WaveWriter& wave, const int16_t* samples, int64_t frames)
     if (!wave.file || wave.failed || frames <= 0)
         return;
     if ((wave.frames + frames) * bytes_per_frame > max_data_bytes) {
-        wave.failed = true;
+        fail(wave, EFBIG);
         return;
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(frames) * bytes_per_frame);
     for (size_t i = 0; i < static_cast<size_t>(frames) * channel_count; ++i)
         put_u16(bytes.data() + i * 2, static_cast<uint16_t>(samples[i]));
     if (std::fwrite(bytes.data(), 1, bytes.size(), wave.file) != bytes.size())
-        wave.failed = true;
+        fail(wave, errno);
     wave.frames += frames;
 }
 
@@ -81,9 +96,9 @@ bool wave_finish(WaveWriter& wave)
     make_header(header, wave.rate, static_cast<uint32_t>(wave.frames * bytes_per_frame));
     if (std::fseek(wave.file, 0, SEEK_SET) != 0 ||
         std::fwrite(header, 1, sizeof header, wave.file) != sizeof header)
-        wave.failed = true;
+        fail(wave, errno);
     if (std::fclose(wave.file) != 0)
-        wave.failed = true;
+        fail(wave, errno);
     wave.file = nullptr;
     return !wave.failed;
 }

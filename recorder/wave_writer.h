@@ -12,13 +12,15 @@ struct WaveWriter {
     int32_t rate = 0;
     int64_t frames = 0;  // sample frames written
     bool failed = false;
+    int error = 0;  // errno of the first failed write
 };
 
-// Creates path with a header for rate; false when it cannot be written.
+// Creates path anew with a header for rate; false when it cannot be written.
 bool wave_open(WaveWriter& wave, const std::string& path, int32_t rate);
 
 // Appends frames sample frames, left and right interleaved.
 void wave_append(WaveWriter& wave, const int16_t* samples, int64_t frames);
 
 // Fills in the sizes and closes the file; false when any write failed.
+// error then says why.
 bool wave_finish(WaveWriter& wave);

@@ -1,7 +1,10 @@
 // YUV4MPEG2 output.
 #include "recorder/y4m_writer.h"
 
+#include "recorder/output_file.h"
 #include "recorder/video_timeline.h"
+
+#include <cerrno>
 
 namespace {
 
@@ -14,25 +17,33 @@ void to_yuv(const uint8_t* rgb, uint8_t* y, uint8_t* u, uint8_t* v)
     *v = static_cast<uint8_t>(((112 * r - 94 * g - 18 * b + 128) >> 8) + 128);
 }
 
+// Keeps the reason of the first failure; false, for returning.
+bool fail(Y4mWriter& writer, int error)
+{
+    if (writer.error == 0)
+        writer.error = error;
+    return false;
+}
+
 }  // namespace
 
 bool y4m_open(Y4mWriter& writer, const std::string& path)
 {
     writer = Y4mWriter{};
-    writer.file = std::fopen(path.c_str(), "wb");
-    return writer.file != nullptr;
+    writer.file = create_output_file(path);
+    return writer.file != nullptr || fail(writer, errno);
 }
 
 bool y4m_write(Y4mWriter& writer, const Picture& frame)
 {
-    if (!writer.file)
+    if (!writer.file || writer.error != 0)
         return false;
     if (writer.width == 0) {
         writer.width = frame.width;
         writer.height = frame.height;
         if (std::fprintf(writer.file, "YUV4MPEG2 W%d H%d F%d:1 Ip A1:1 C444\n", frame.width,
                          frame.height, video_rate) < 0)
-            return false;
+            return fail(writer, errno);
     }
     size_t count = static_cast<size_t>(writer.width) * writer.height;
     writer.planes.resize(count * 3);
@@ -42,17 +53,18 @@ bool y4m_write(Y4mWriter& writer, const Picture& frame)
     const uint8_t* rgb = frame.rgb.data();
     for (size_t i = 0; i < count; ++i)
         to_yuv(rgb + i * 3, y + i, u + i, v + i);
-    if (std::fputs("FRAME\n", writer.file) < 0)
-        return false;
-    return std::fwrite(writer.planes.data(), 1, writer.planes.size(), writer.file) ==
-           writer.planes.size();
+    if (std::fputs("FRAME\n", writer.file) < 0 ||
+        std::fwrite(writer.planes.data(), 1, writer.planes.size(), writer.file) !=
+            writer.planes.size())
+        return fail(writer, errno);
+    return true;
 }
 
 bool y4m_finish(Y4mWriter& writer)
 {
     if (!writer.file)
         return false;
-    bool ok = std::fclose(writer.file) == 0;
+    bool ok = std::fclose(writer.file) == 0 || fail(writer, errno);
     writer.file = nullptr;
-    return ok;
+    return ok && writer.error == 0;
 }

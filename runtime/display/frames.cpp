@@ -39,6 +39,7 @@ void PresentationState::reset()
     presenting = false;
     drawing_state_valid = false;
     bar_texture = 0;
+    redisplay = RedisplayCadence{};
 }
 
 namespace {

@@ -11,6 +11,8 @@
 // is a release store or compare-exchange, every look an acquire load.
 #pragma once
 
+#include "runtime/display/redisplay_timing.h"
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -97,6 +99,7 @@ struct PresentationState {
     bool presenting = false;           // re-entry guard of present_frame
     bool drawing_state_valid = false;  // projection and viewport fit the window
     uint32_t bar_texture = 0;          // 1 x 1 black texture of the bars; 0 until made
+    RedisplayCadence redisplay;        // when the redisplay timer is next due
 
     // Back to the initial state; frees the slot buffers. No thread may be
     // building or presenting.

@@ -5,6 +5,7 @@
 
 #include "runtime/core/core_state.h"
 #include "runtime/display/frames.h"
+#include "runtime/display/redisplay_timing.h"
 #include "runtime/display/texture.h"
 #include "runtime/display/view.h"
 #include "runtime/display/window.h"
@@ -51,13 +52,19 @@ bool ensure_frame_texture(const FrameSlot& slot, int64_t order)
     return true;
 }
 
+WindowRect frame_rect(const ViewMapping& view)
+{
+    return map_frame_rect(view, 0, 0, presentation.frame_width - 1,
+                          presentation.frame_height - 1);
+}
+
 void draw_frame(const ViewMapping& view)
 {
     PresentationState& p = presentation;
     graphics_use_texture(p.current_texture, view.smooth != 0 || p.texture_mipmapped);
     int32_t x1 = p.frame_width - 1;
     int32_t y1 = p.frame_height - 1;
-    WindowRect rect = map_frame_rect(view, 0, 0, x1, y1);
+    WindowRect rect = frame_rect(view);
     draw_textured_rect(rect.left, rect.top, rect.right, rect.bottom, 0.0f, 0.0f,
                        static_cast<float>(x1), static_cast<float>(y1), p.texture_width,
                        p.texture_height);
@@ -115,8 +122,14 @@ void present_taken_frame(const FrameTake& take)
     window_select_target(w.window_id, w.framebuffer_object_supported);
     if (!p.drawing_state_valid)
         set_drawing_state(w.window_width, w.window_height);
-    graphics_clear_black();
-    if (ensure_frame_texture(slot, order))
+    bool have_texture = ensure_frame_texture(slot, order);
+    // Only the window's pixels that the frame leaves free need clearing to
+    // black; nothing reads the depth buffer. On a software renderer a clear
+    // costs as much as drawing.
+    if (!have_texture || !covers_window(frame_rect(view), w.window_width, w.window_height)) {
+        graphics_clear_black();
+    }
+    if (have_texture)
         draw_frame(view);
     if (view.bars != 0)
         draw_bars(view, w.window_width, w.window_height);
@@ -156,11 +169,11 @@ void request_redisplay(int)
 {
     if (window_state.window_id == 0)
         return;  // the window was closed; nothing is left to draw into
+    int32_t entry_ms = clock_ms();
     window_post_redisplay_of(window_state.window_id);
     int32_t period = 1000 / display_rate;
     sleep_ms(4);
-    period -= 4;
-    if (period <= 0)
-        period = 1;
-    window_start_timer(static_cast<unsigned>(period), request_redisplay, 0);
+    int32_t delay =
+        next_redisplay_delay(presentation.redisplay, entry_ms, clock_ms(), period);
+    window_start_timer(static_cast<unsigned>(delay), request_redisplay, 0);
 }

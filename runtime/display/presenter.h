@@ -24,7 +24,8 @@ FrameTake take_frame_for_display();
 // buffers unless the program is paused.
 void present_frame();
 
-// Timer callback: asks for a redisplay and re-arms itself.
+// Timer callback: asks for a redisplay and re-arms itself about 60 times a
+// second, on a cadence that makes up for late timers.
 void request_redisplay(int value);
 
 // The next draw sets its projection and viewport afresh (window size changed).

@@ -83,3 +83,9 @@ WindowRect map_frame_rect(const ViewMapping& view, int32_t x0, int32_t y0, int32
     rect.bottom = rect.top + height - 1;
     return rect;
 }
+
+bool covers_window(const WindowRect& rect, int32_t window_width, int32_t window_height)
+{
+    return rect.left <= 0 && rect.top <= 0 && rect.right >= window_width - 1 &&
+           rect.bottom >= window_height - 1;
+}

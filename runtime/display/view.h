@@ -30,3 +30,7 @@ ViewMapping compute_view(int32_t frame_width, int32_t frame_height, int32_t wind
 // The window rectangle that the inclusive frame rectangle (x0, y0)-(x1, y1)
 // covers under view.
 WindowRect map_frame_rect(const ViewMapping& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+
+// The rectangle covers every pixel of a window_width x window_height window,
+// so nothing drawn before it can show.
+bool covers_window(const WindowRect& rect, int32_t window_width, int32_t window_height);

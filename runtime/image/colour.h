@@ -25,6 +25,10 @@ struct AlphaTable {
 struct BlendTables {
     const BlendTable* blend = nullptr;  // 16 MB
     const AlphaTable* alpha = nullptr;
+    // Whether rows of pixels are blended by the vector kernels, which give
+    // the same bytes; false keeps every pixel on the tables, which tests and
+    // benchmarks hold the kernels against.
+    bool vector_rows = true;
 };
 extern BlendTables blend_tables;
 

@@ -3,6 +3,7 @@
 // Threads: program thread. The tables are read-only here.
 #include "runtime/image/pixel_rows.h"
 
+#include "runtime/image/blend_kernels.h"
 #include "runtime/image/colour.h"
 
 #include <algorithm>
@@ -10,6 +11,11 @@
 
 void blend_fill(uint32_t* first, size_t stride, int32_t count, int32_t rows, uint32_t colour)
 {
+    if (blend_tables.vector_rows) {
+        for (int32_t y = 0; y < rows; ++y)
+            vector_blend_fill(first + size_t(y) * stride, count, colour);
+        return;
+    }
     uint32_t a = colour >> 24;
     const uint8_t* alpha_row = blend_tables.alpha->entry[a];
     if (a == 127 || a == 128) {
@@ -41,8 +47,34 @@ void blend_fill(uint32_t* first, size_t stride, int32_t count, int32_t rows, uin
 
 void blend_row(uint32_t* destination, const uint32_t* source, int32_t count)
 {
+    if (blend_tables.vector_rows) {
+        vector_blend_row(destination, source, count);
+        return;
+    }
     for (int32_t x = 0; x < count; ++x)
         destination[x] = blend_pixel(destination[x], source[x]);
+}
+
+void blend_gathered_row(uint32_t* destination, const uint32_t* source_row,
+                        int32_t source_width, const int32_t* columns, int32_t count)
+{
+    if (blend_tables.vector_rows) {
+        vector_blend_gathered(destination, source_row, source_width, columns, count);
+        return;
+    }
+    for (int32_t x = 0; x < count; ++x)
+        destination[x] = blend_pixel(destination[x], source_row[columns[x]]);
+}
+
+void copy_gathered_row(uint32_t* destination, const uint32_t* source_row,
+                       int32_t source_width, const int32_t* columns, int32_t count)
+{
+    if (blend_tables.vector_rows) {
+        vector_copy_gathered(destination, source_row, source_width, columns, count);
+        return;
+    }
+    for (int32_t x = 0; x < count; ++x)
+        destination[x] = source_row[columns[x]];
 }
 
 void fill_pixels(ImageRecord& image, int32_t x1, int32_t y1, int32_t x2, int32_t y2,

@@ -1,8 +1,8 @@
 // The unscaled and scaled copy paths and the pixel transfer rule.
 //
 // Every clip happens before the pixel loops; a loop is chosen once per call
-// by the transfer kind, and mirrored or scaled rows are first gathered into
-// a contiguous row so that one row function per kind does all the work.
+// by the transfer kind, and mirrored or scaled rows read their source through
+// one list of columns computed per call.
 //
 // Threads: program thread.
 #include "runtime/image/put_image_paths.h"
@@ -37,14 +37,38 @@ struct CopyPlan {
     int32_t first_column;
 };
 
-template <Transfer kind>
-void transfer_row(uint8_t* out, const uint8_t* in, int32_t count, const ImageRecord& source)
+// Palette rows of a scaled or mirrored copy are gathered into a contiguous
+// row first; 32-bit rows are gathered and moved in one pass by the row
+// functions.
+const uint8_t* palette_source(const uint8_t* in_row, const CopyPlan& plan,
+                              std::vector<uint8_t>& gathered)
 {
-    if constexpr (kind == Transfer::blend32) {
-        blend_row(reinterpret_cast<uint32_t*>(out), reinterpret_cast<const uint32_t*>(in), count);
-    } else if constexpr (kind == Transfer::copy32) {
-        std::memcpy(out, in, size_t(count) * 4);
+    if (!plan.columns)
+        return in_row + plan.first_column;
+    for (int32_t x = 0; x < plan.width; ++x)
+        gathered[size_t(x)] = in_row[plan.columns[x]];
+    return gathered.data();
+}
+
+// One destination row from source row in_row, read at the plan's columns.
+template <Transfer kind>
+void transfer_row(uint8_t* out, const uint8_t* in_row, const CopyPlan& plan,
+                  const ImageRecord& source, std::vector<uint8_t>& gathered)
+{
+    int32_t count = plan.width;
+    if constexpr (kind == Transfer::blend32 || kind == Transfer::copy32) {
+        auto* target = reinterpret_cast<uint32_t*>(out);
+        auto* row = reinterpret_cast<const uint32_t*>(in_row);
+        if (kind == Transfer::blend32 && plan.columns)
+            blend_gathered_row(target, row, source.width, plan.columns, count);
+        else if (kind == Transfer::blend32)
+            blend_row(target, row + plan.first_column, count);
+        else if (plan.columns)
+            copy_gathered_row(target, row, source.width, plan.columns, count);
+        else
+            std::memcpy(target, row + plan.first_column, size_t(count) * 4);
     } else if constexpr (kind == Transfer::palette_to_32) {
+        const uint8_t* in = palette_source(in_row, plan, gathered);
         uint32_t* target = reinterpret_cast<uint32_t*>(out);
         const uint32_t* palette = source.palette;
         int32_t skip = source.transparent_index;
@@ -52,6 +76,7 @@ void transfer_row(uint8_t* out, const uint8_t* in, int32_t count, const ImageRec
             if (in[x] != skip)
                 target[x] = palette[in[x]];
     } else {
+        const uint8_t* in = palette_source(in_row, plan, gathered);
         int32_t skip = source.transparent_index;
         for (int32_t x = 0; x < count; ++x)
             if (in[x] != skip)
@@ -66,27 +91,12 @@ void run_plan(const ImageRecord& source, ImageRecord& destination, const CopyPla
     constexpr size_t out_size = kind == Transfer::palette_to_palette ? 1 : 4;
     size_t in_stride = size_t(source.width) * in_size;
     size_t out_stride = size_t(destination.width) * out_size;
-    std::vector<uint8_t> gathered(plan.columns ? size_t(plan.width) * in_size : 0);
+    std::vector<uint8_t> gathered(plan.columns && in_size == 1 ? size_t(plan.width) : 0);
     for (int32_t k = 0; k < plan.height; ++k) {
         const uint8_t* in_row = source.pixels + size_t(plan.rows[k]) * in_stride;
         uint8_t* out = destination.pixels + size_t(plan.dy1 + k) * out_stride +
                        size_t(plan.dx1) * out_size;
-        const uint8_t* in;
-        if (plan.columns) {
-            if constexpr (in_size == 4) {
-                auto* row = reinterpret_cast<const uint32_t*>(in_row);
-                auto* into = reinterpret_cast<uint32_t*>(gathered.data());
-                for (int32_t x = 0; x < plan.width; ++x)
-                    into[x] = row[plan.columns[x]];
-            } else {
-                for (int32_t x = 0; x < plan.width; ++x)
-                    gathered[size_t(x)] = in_row[plan.columns[x]];
-            }
-            in = gathered.data();
-        } else {
-            in = in_row + size_t(plan.first_column) * in_size;
-        }
-        transfer_row<kind>(out, in, plan.width, source);
+        transfer_row<kind>(out, in_row, plan, source, gathered);
     }
 }
 

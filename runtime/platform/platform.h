@@ -76,5 +76,21 @@ void set_extended_precision();
 // Routes the floating-point exception signal of the calling process to handler.
 void install_fpe_handler(void (*handler)(int));
 
-// Ends the process at once with code.
+// Ends the process at once with code: standard output and error are flushed,
+// and neither static destructors nor exit handlers run, since other threads
+// (the window library's, the audio mixer's) may still be using what they
+// would destroy.
 [[noreturn]] void exit_process(int code);
+
+// Writes line and a line break to standard error.
+void write_error_line(const std::string& line);
+
+// From this call on, the requests to end that the desktop, a terminal or a
+// service manager sends the process (on POSIX: SIGINT, SIGTERM and SIGHUP,
+// unless the process was started with one ignored) no longer end it at once
+// but are queued for wait_end_signal. Call once, before any other thread.
+void watch_end_signals();
+
+// Waits up to timeout_ms (negative: without limit) for a request queued by
+// watch_end_signals; its signal number, or 0 when none came in time.
+int wait_end_signal(int32_t timeout_ms);

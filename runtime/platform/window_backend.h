@@ -35,10 +35,11 @@ struct WindowCallbacks {
 };
 
 // Starts the window library and opens a double-buffered window of
-// width x height at the top-left corner of the screen. 0 when the library
-// says the display mode is not possible (no window then), else the window's
-// number.
-int32_t window_open(const char* title, int32_t width, int32_t height);
+// width x height at the top-left corner of the screen, multisampled if asked.
+// 0 when the library says the display mode is not possible (no window then),
+// else the window's number. An error of the library ends the process with
+// code 1 after its line on standard error.
+int32_t window_open(const char* title, int32_t width, int32_t height, bool multisample);
 
 // Loads the graphics extensions for the current window. Null when that
 // worked, else the library's text for the failure. fbo_supported tells
@@ -65,7 +66,8 @@ void window_swap_buffers();
 void window_select_target(int32_t window, bool fbo_supported);
 
 // Drawing in window pixels, y growing downwards from the top-left corner,
-// untextured colour white, no lighting, depth test or culling.
+// untextured colour white, no lighting, depth test, culling or
+// multisampling. The clear is of the colour buffer only.
 void graphics_set_window_projection(int32_t width, int32_t height);
 void graphics_clear_black();
 

@@ -1,11 +1,21 @@
 // Window-system services the window library does not give: keys it never
 // reports (Pause, Break as Ctrl+Pause, and Tab with Shift, which X11 turns
-// into a key of its own) and key repeats that arrive as repeated presses
-// without releases between them.
+// into a key of its own), key repeats that arrive as repeated presses
+// without releases between them, whether the graphics driver draws on the
+// processor, and the end of the process when the window system fails under it.
 //
-// Threads: main thread only, after the window library created the window
-// (its drawing context must be current).
+// Threads: main thread only; window_system_prepare and
+// window_system_software_renderer before the window library starts, the
+// others after it created the window (its drawing context must be
+// current).
 #pragma once
+
+// Before the window library starts: a lost connection to the window system,
+// or a request it refuses, ends the process with code 1 through exit_process
+// after one line on standard error, instead of through the system library's
+// own exit, which would run the static destructors under the other threads.
+// Main thread.
+void window_system_prepare();
 
 enum class WindowSystemKey { pause, break_key, shift_tab };
 
@@ -19,3 +29,8 @@ void window_system_poll(void (*handler)(WindowSystemKey key, bool down));
 
 // Stops watching; the window is gone.
 void window_system_detach();
+
+// The graphics driver of the default screen renders on the processor (a
+// software renderer), asked before any window exists so that the window's
+// display mode can take it into account. False when the driver cannot tell.
+bool window_system_software_renderer();

@@ -77,9 +77,34 @@ void start_runtime(int argc, char** argv, ScriptFunction script)
 
 void run_program(int argc, char** argv, ScriptFunction script)
 {
+    // First of all, so that a request to end during a slow start-up (an
+    // audio device that takes its time) is answered too.
+    watch_end_signals();
+    start_thread(end_signal_watch);
     window_setup_began();
     start_runtime(argc, argv, script);
     create_window();
+}
+
+void end_signal_watch()
+{
+    int signal_number = 0;
+    while (signal_number == 0)
+        signal_number = wait_end_signal(-1);
+    // The desktop asks a program to end at log-out as if its window were
+    // closed; the housekeeping thread takes it from here.
+    core.exit_request.fetch_or(1);
+    // The exit sequence waits for the program thread without a limit; one
+    // held in a dialog or a long load must not keep the process alive when
+    // the desktop or a service manager wants it gone.
+    int32_t deadline = clock_ms() + end_signal_grace_ms;
+    for (int32_t left = end_signal_grace_ms; left > 0; left = deadline - clock_ms()) {
+        if (int again = wait_end_signal(left)) {
+            signal_number = again;
+            break;
+        }
+    }
+    exit_process(128 + signal_number);
 }
 
 void program_thread_main()

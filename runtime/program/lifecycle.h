@@ -27,6 +27,17 @@ void start_runtime_threads();
 // exits with exit_code. Never returns.
 [[noreturn]] void run_exit_sequence();
 
+// How long a request to end from outside may take before the process ends
+// without the exit sequence.
+constexpr int32_t end_signal_grace_ms = 5000;
+
+// Body of the thread that answers requests to end from outside the window
+// (watch_end_signals): the first is a close request, so the exit sequence
+// ends the program; a second one, or the grace period passing without the
+// exit sequence having ended the process, ends it at once with 128 plus the
+// signal's number. Never returns.
+[[noreturn]] void end_signal_watch();
+
 void program_thread_main();
 void event_timer_loop();
 void housekeeping_loop();

@@ -65,7 +65,13 @@ void on_close()
 
 void create_window()
 {
-    window_state.window_id = window_open("Untitled", 640, 400);
+    window_system_prepare();
+    // A software renderer resolves every sample of a multisampled window on
+    // the processor at each swap, several times the cost of the frame
+    // itself, for a picture that multisampling does not change: one
+    // axis-aligned quad on whole pixels. It gets a window without.
+    bool multisample = !window_system_software_renderer();
+    window_state.window_id = window_open("Untitled", 640, 400, multisample);
     if (window_state.window_id == 0)
         exit_process(1);  // the display mode is not possible
     window_system_attach();

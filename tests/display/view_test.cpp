@@ -76,6 +76,31 @@ TEST(MapFrameRect, CoversTheDestinationExactly)
     }
 }
 
+TEST(CoversWindow, TrueExactlyWhenTheWholeFrameLeavesNoWindowPixelFree)
+{
+    struct Case {
+        int32_t frame_w, frame_h, window_w, window_h, mode;
+        bool covers;
+    } cases[] = {
+        {640, 480, 1280, 960, 1, true},
+        {640, 480, 1920, 1080, 1, true},
+        {640, 480, 1366, 768, 1, true},   // scales that are no whole numbers
+        {640, 400, 1280, 960, 1, true},
+        {640, 480, 1280, 960, 2, true},   // square pixels with equal aspects
+        {640, 480, 1920, 1080, 2, false},  // bars left and right
+        {640, 480, 1280, 1024, 2, false},  // bars above and below
+        {640, 480, 640, 480, 0, true},
+        {640, 480, 800, 600, 0, false},   // window larger than the frame
+    };
+    for (const Case& c : cases) {
+        ViewMapping view = compute_view(c.frame_w, c.frame_h, c.window_w, c.window_h, c.mode, false);
+        WindowRect rect = map_frame_rect(view, 0, 0, c.frame_w - 1, c.frame_h - 1);
+        SCOPED_TRACE(::testing::Message() << c.frame_w << "x" << c.frame_h << " in " << c.window_w
+                                          << "x" << c.window_h << " mode " << c.mode);
+        EXPECT_EQ(covers_window(rect, c.window_w, c.window_h), c.covers);
+    }
+}
+
 TEST(ComputeView, DegenerateSizesNeverDivideByZero)
 {
     ViewMapping view = compute_view(640, 480, 0, 0, 2, false);

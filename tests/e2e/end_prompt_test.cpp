@@ -44,20 +44,32 @@ TEST_F(EndPrompt, ShowsOnTheBottomRowAndIgnoresEarlierKeys)
     x.type_key("a");
     x.type_key("b");
     ASSERT_TRUE(wait_for_text(program, "prompting", 5000));
-    usleep(400 * 1000);  // the housekeeping thread presents within about 32 ms
+    // The housekeeping thread presents within about 32 ms on an idle
+    // machine; a busy one is given until the prompt shows whole (a screen
+    // read may meet a presentation half done).
     int width = 0, height = 0;
-    std::vector<uint32_t> screen = x.screenshot(&width, &height);
-    ASSERT_EQ(width, 1280);
-    ASSERT_EQ(height, 960);
-    // Frame rows 464-479 are screen rows 928-959 at twice the size.
+    std::vector<uint32_t> screen;
     int white_in_prompt = 0, other_in_prompt = 0;
-    for (int y = 928; y < 960; ++y) {
-        for (int x_pos = 0; x_pos < 1280; ++x_pos) {
-            uint32_t pixel = screen[static_cast<size_t>(y) * width + x_pos];
-            if (pixel == 0xFFFFFF && x_pos < 400)
-                ++white_in_prompt;
-            else if (pixel != 0x000000)
-                ++other_in_prompt;
+    auto shown = [&] {
+        return white_in_prompt > 1000 && other_in_prompt == 0 &&
+               screen[static_cast<size_t>(927) * width + 1279] == 0x0000C0u;
+    };
+    for (long long until = monotonic_ms() + 10000; (screen.empty() || !shown()) &&
+                                                   monotonic_ms() < until;
+         usleep(20 * 1000)) {
+        screen = x.screenshot(&width, &height);
+        ASSERT_EQ(width, 1280);
+        ASSERT_EQ(height, 960);
+        // Frame rows 464-479 are screen rows 928-959 at twice the size.
+        white_in_prompt = other_in_prompt = 0;
+        for (int y = 928; y < 960; ++y) {
+            for (int x_pos = 0; x_pos < 1280; ++x_pos) {
+                uint32_t pixel = screen[static_cast<size_t>(y) * width + x_pos];
+                if (pixel == 0xFFFFFF && x_pos < 400)
+                    ++white_in_prompt;
+                else if (pixel != 0x000000)
+                    ++other_in_prompt;
+            }
         }
     }
     EXPECT_GT(white_in_prompt, 1000);
@@ -69,7 +81,8 @@ TEST_F(EndPrompt, ShowsOnTheBottomRowAndIgnoresEarlierKeys)
     EXPECT_TRUE(program.running());
     x.type_key("space");
     int code = -1;
-    ASSERT_TRUE(program.wait_for_exit(2000, &code));
+    // Tells an end from a hang, with room for a busy machine.
+    ASSERT_TRUE(program.wait_for_exit(10000, &code));
     EXPECT_EQ(code, 0) << program.stderr_text();
 }
 
@@ -79,7 +92,7 @@ TEST_F(EndPrompt, ClosingTheWindowEndsWithoutAKey)
     usleep(200 * 1000);
     x.request_close(window);
     int code = -1;
-    ASSERT_TRUE(program.wait_for_exit(2000, &code));
+    ASSERT_TRUE(program.wait_for_exit(10000, &code));
     EXPECT_EQ(code, 0) << program.stderr_text();
 }
 

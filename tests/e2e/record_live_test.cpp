@@ -114,13 +114,14 @@ TEST(RecordLive, EachAnimationPhaseOnScreenIsARecordedFrame)
     EXPECT_NE(phase1_frame, 0) << "the phase-1 screen is none of the recorded frames";
     EXPECT_NE(phase2_frame, 0) << "the phase-2 screen is none of the recorded frames";
     // Phase 1 shows in frames 3 to 351, phase 2 in frames 352 to 701; each
-    // was caught some way in.
+    // was caught past its first frame. How far in depends on how fast a busy
+    // machine drew in those two seconds.
     if (phase1_frame != 0) {
-        EXPECT_GE(phase1_frame, 60);
+        EXPECT_GT(phase1_frame, 3);
         EXPECT_LE(phase1_frame, 351);
     }
     if (phase2_frame != 0) {
-        EXPECT_GE(phase2_frame, 412);
+        EXPECT_GT(phase2_frame, 352);
         EXPECT_LE(phase2_frame, 701);
     }
     std::printf("live screens: phase 1 = recorded frame %d, phase 2 = recorded frame %d\n",

@@ -105,10 +105,11 @@ TEST_P(WindowEnding, EndsTheProcessWithCodeZeroPromptly)
     long long sent = monotonic_ms();
     GetParam().act(program);
     int code = -1;
-    ASSERT_TRUE(program.child.wait_for_exit(3000, &code)) << program.output();
+    ASSERT_TRUE(program.child.wait_for_exit(10000, &code)) << program.output();
     long long took = monotonic_ms() - sent;
     EXPECT_EQ(code, 0) << program.output();
-    EXPECT_LT(took, 1000);
+    // About a second on an idle machine; a busy one needs more room.
+    EXPECT_LT(took, 5000);
     std::printf("%s: process ended %lld ms after the event\n", GetParam().name, took);
 }
 

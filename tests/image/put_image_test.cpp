@@ -5,6 +5,8 @@
 #include "runtime/core/round_to_int.h"
 #include "runtime/image/put_image.h"
 
+#include <random>
+
 namespace {
 
 constexpr uint32_t untouched = argb(255, 0, 0, 99);
@@ -518,6 +520,72 @@ TEST_F(PutImageTest, ScaledCopiesStayInsideBothImages)
                                                ((p >> 8) & 0xFF) < 6));
             }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Copies at random through the vector kernels and through the tables alone:
+// sizes, scales, mirroring, clipping on both images, source corners,
+// blend_off on either image and sources of every alpha path.
+TEST_F(PutImageTest, VectorRowsGiveTheTableBytes)
+{
+    make_screen(61, 43);
+    ImageHandle by_vectors = new_image(61, 43, 32, new_image_mode_given);
+    ImageHandle by_tables = new_image(61, 43, 32, new_image_mode_given);
+    std::mt19937 random(99);
+    auto next = [&](int32_t lo, int32_t hi) {
+        return lo + int32_t(random() % uint32_t(hi - lo + 1));
+    };
+    const uint32_t alphas[] = {0, 255, 127, 128, 4};
+    struct Restore {
+        ~Restore() { blend_tables.vector_rows = true; }
+    } restore;
+    for (int trial = 0; trial < 300; ++trial) {
+        int32_t sw = next(1, 40), sh = next(1, 30);
+        ImageHandle picture = new_image(sw, sh, 32, new_image_mode_given);
+        for (int32_t y = 0; y < sh; ++y)
+            for (int32_t x = 0; x < sw; ++x) {
+                uint32_t a = next(0, 1) ? alphas[next(0, 4)] : uint32_t(next(0, 255));
+                pixel(picture, x, y) = a << 24 | (uint32_t(random()) & 0xFFFFFF);
+            }
+        for (int32_t y = 0; y < 43; ++y)
+            for (int32_t x = 0; x < 61; ++x)
+                pixel(by_vectors, x, y) = pixel(by_tables, x, y) = uint32_t(random());
+        int blend_off = next(0, 5);
+        record(picture).blend_off = blend_off == 1;
+        record(by_vectors).blend_off = record(by_tables).blend_off = blend_off == 2;
+
+        double dx1 = next(-80, 260) / 4.0, dy1 = next(-60, 200) / 4.0;
+        double dx2 = next(-80, 260) / 4.0, dy2 = next(-60, 200) / 4.0;
+        double sx1 = next(-4, sw + 3), sy1 = next(-4, sh + 3);
+        double sx2 = next(-4, sw + 3), sy2 = next(-4, sh + 3);
+        uint32_t passed = put_source_given | put_dest_image_given | put_dest_first_given;
+        switch (next(0, 3)) {
+        case 0: break;  // unscaled from the first corner
+        case 1: passed |= put_dest_second_given; break;
+        case 2:
+            passed |= put_dest_second_given | put_source_first_given | put_source_second_given;
+            break;
+        default:  // unscaled with both source corners, mirrored at random
+            passed |= put_source_first_given | put_source_second_given;
+            break;
+        }
+        for (bool vectors : {true, false}) {
+            blend_tables.vector_rows = vectors;
+            put_image(dx1, dy1, dx2, dy2, picture, vectors ? by_vectors : by_tables, sx1, sy1,
+                      sx2, sy2, passed);
+        }
+        const ImageRecord& a = record(by_vectors);
+        const ImageRecord& b = record(by_tables);
+        ASSERT_TRUE(std::equal(a.words(), a.words() + 61 * 43, b.words()))
+            << "trial " << trial << ": (" << dx1 << "," << dy1 << ")-(" << dx2 << "," << dy2
+            << ") from " << sw << "x" << sh << " (" << sx1 << "," << sy1 << ")-(" << sx2
+            << "," << sy2 << ") passed " << passed << " blend_off " << blend_off;
+        free_image(picture, free_image_handle_given);
+    }
+    EXPECT_EQ(pending(), 0);
 }
 
 }  // namespace

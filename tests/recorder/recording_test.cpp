@@ -1,7 +1,9 @@
 // demo-record as a user runs it: identical files from identical runs, the
 // caption as frame 1, the music at exactly two seconds of recording time,
 // the end prompt and the end through typed keys, the 60-per-second video and
-// its sound, and refused options.
+// its sound, refused options, and failures that are never called a success:
+// a full disk, a script that stopped at an error, links in the output
+// folder and an interrupted recording.
 #include "runtime/sound/sound_open.h"
 #include "runtime/sound/sound_state.h"
 #include "runtime/text/builtin_font.h"
@@ -9,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -72,6 +78,40 @@ long music_leading_silence()
     long silence = data ? first_sound(data->left, data->right) : -1;
     sound.reset();
     return silence;
+}
+
+// Names in dir starting with a dot: the recorder's scratch files.
+std::vector<std::string> hidden_files(const std::string& dir)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+        std::string name = entry.path().filename().string();
+        if (name[0] == '.')
+            names.push_back(name);
+    }
+    return names;
+}
+
+// The frame files in dir that are empty or do not decode.
+std::vector<std::string> broken_frames(const Recording& recording)
+{
+    std::vector<std::string> broken;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(recording.dir, error)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("frame-", 0) != 0 || !entry.is_regular_file())
+            continue;
+        if (recording.frame(std::stoi(name.substr(6, 6))).width != frame_width)
+            broken.push_back(name);
+    }
+    return broken;
+}
+
+std::string file_text(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), {});
 }
 
 TEST(Recorder, TwoRunsWithTheSameOptionsWriteTheSameBytes)
@@ -228,7 +268,7 @@ TEST(Recorder, Mp4HasVideoAtSixtyFramesASecondAndSound)
               std::string::npos)
         << streams;
     EXPECT_NE(streams.find("codec_type=audio"), std::string::npos) << streams;
-    EXPECT_FALSE(std::filesystem::exists(recording.path(".demo-video.mp4")));
+    EXPECT_EQ(hidden_files(recording.dir), std::vector<std::string>{});
 }
 
 TEST(Recorder, WithoutFfmpegTheMp4BecomesFramesAndSound)
@@ -271,11 +311,17 @@ TEST(Recorder, AnErrorInTheScriptEndsTheRecordingAfterItsDialog)
     RecorderCopy copy({"zqvari.png"});
     Recording recording;
     ASSERT_TRUE(recording.run({"--frames", "100"}, 30000, {}, copy.program()));
-    EXPECT_EQ(recording.exit_code, 0) << recording.errors;
+    // The demo ends with 0 there; a recording that stopped short does not.
+    EXPECT_EQ(recording.exit_code, 1) << recording.errors;
     // The first phase-1 pass draws the missing picture at line 67.
     EXPECT_NE(recording.errors.find("Unhandled Error #258"), std::string::npos) << recording.errors;
     EXPECT_NE(recording.errors.find("Line: 67"), std::string::npos) << recording.errors;
     EXPECT_EQ(recording.times().size(), 2u);
+    EXPECT_NE(recording.errors.find("demo-record: the script stopped with error 258 (Invalid "
+                                    "handle) at line 67 after 2 frames"),
+              std::string::npos)
+        << recording.errors;
+    EXPECT_EQ(recording.errors.find("Recorded"), std::string::npos) << recording.errors;
 }
 
 TEST(Recorder, WithoutItsMusicTheDemoIsRecordedSilent)
@@ -297,6 +343,8 @@ TEST(Recorder, RefusesBadOptions)
     const std::vector<std::vector<std::string>> cases = {
         {"--frames", "0"}, {"--frames", "-3"}, {"--seconds", "x"}, {"--format", "gif"},
         {"--key"},         {"--frames", "5", "--seconds", "1"},   {"--fps", "30"},
+        // Shorter than one frame: nothing would be recorded.
+        {"--seconds", "0.0004"}, {"--seconds", "0.016"}, {"--shift", "soon"},
     };
     for (const auto& args : cases) {
         Recording recording;
@@ -304,6 +352,139 @@ TEST(Recorder, RefusesBadOptions)
         EXPECT_EQ(recording.exit_code, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
         EXPECT_NE(recording.errors.find("usage:"), std::string::npos);
     }
+}
+
+TEST(Recorder, AFailedWriteStopsTheRecordingAndSaysWhichFileAndWhy)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        rlim_t file_size_limit;
+        std::string frame_taken_by_a_folder;  // a frame's name made unwritable
+        std::string file_and_reason;
+    };
+    // Each file may hold at most the limit: the sound fills 64 KiB within
+    // the pause, a y4m video frame alone is 900 KiB.
+    const Case cases[] = {
+        {"full disk under the sound", {"--frames", "200"}, 64 * 1024, "",
+         "audio.wav: File too large"},
+        {"full disk under the video", {"--frames", "200", "--format", "y4m"}, 512 * 1024, "",
+         "demo.y4m: File too large"},
+        {"a frame that cannot be written", {"--frames", "200"}, 0, "frame-000005.png",
+         "frame-000005.png: Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recording recording;
+        recording.file_size_limit = c.file_size_limit;
+        if (!c.frame_taken_by_a_folder.empty()) {
+            std::filesystem::create_directories(recording.path(c.frame_taken_by_a_folder) + "/x");
+        }
+        ASSERT_TRUE(recording.run(c.args));
+        EXPECT_EQ(recording.exit_code, 1) << recording.errors;
+        EXPECT_NE(recording.errors.find("demo-record: cannot write " +
+                                        recording.path(c.file_and_reason)),
+                  std::string::npos)
+            << recording.errors;
+        EXPECT_EQ(recording.errors.find("Recorded"), std::string::npos) << recording.errors;
+        // Stopped at the failure, not run on through all 200 frames; what
+        // was written of them is whole.
+        EXPECT_LT(recording.times().size(), 20u);
+        EXPECT_EQ(broken_frames(recording), std::vector<std::string>{});
+    }
+}
+
+TEST(Recorder, LinksInTheOutputFolderAreReplacedNotWrittenThrough)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string video;  // the video file, if the format writes one
+    };
+    std::vector<Case> cases = {{{"--frames", "5"}, ""}, {{"--frames", "5", "--format", "y4m"}, "demo.y4m"}};
+    if (std::system("command -v ffmpeg >/dev/null 2>&1") == 0)
+        cases.push_back({{"--seconds", "0.5", "--format", "mp4"}, "demo.mp4"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        Recording outside;  // a folder the recording must not touch
+        Recording recording;
+        std::vector<std::string> names = {"audio.wav", "frames.tsv"};
+        names.push_back(c.video.empty() ? "frame-000001.png" : c.video);
+        for (const std::string& name : names) {
+            std::ofstream(outside.path(name)) << "not the recorder's";
+            // frames.tsv as a second name of the same file, the rest as
+            // symbolic links.
+            int made = name == "frames.tsv"
+                           ? link(outside.path(name).c_str(), recording.path(name).c_str())
+                           : symlink(outside.path(name).c_str(), recording.path(name).c_str());
+            ASSERT_EQ(made, 0) << name;
+        }
+        ASSERT_TRUE(recording.run(c.args));
+        ASSERT_EQ(recording.exit_code, 0) << recording.errors;
+        for (const std::string& name : names) {
+            EXPECT_EQ(file_text(outside.path(name)), "not the recorder's") << name;
+            struct stat status = {};
+            ASSERT_EQ(lstat(recording.path(name).c_str(), &status), 0) << name;
+            EXPECT_TRUE(S_ISREG(status.st_mode) && status.st_nlink == 1) << name;
+        }
+        EXPECT_TRUE(recording.sound().ok);
+        EXPECT_FALSE(recording.times().empty());
+        if (c.video.empty())
+            EXPECT_EQ(recording.frame(1).width, frame_width);
+        else
+            EXPECT_GT(recording.bytes(c.video).size(), 1000u);
+    }
+}
+
+TEST(Recorder, AnInterruptedMp4RecordingLeavesNoScratchFiles)
+{
+    if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ffmpeg is not installed";
+    for (int signal_number : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal_number);
+        Recording recording;
+        ChildProcess child = ChildProcess::start(
+            built_program("demo-record"),
+            {"--seconds", "600", "--format", "mp4", "--out", recording.dir}, {});
+        // Interrupted once the encoder has begun writing its video.
+        bool encoding = false;
+        for (long long until = monotonic_ms() + 60000; !encoding && monotonic_ms() < until;
+             usleep(20 * 1000)) {
+            for (const std::string& name : hidden_files(recording.dir)) {
+                std::error_code error;
+                encoding = encoding || std::filesystem::file_size(recording.path(name), error) > 0;
+            }
+        }
+        ASSERT_TRUE(encoding) << child.stderr_text();
+        kill(child.pid, signal_number);
+        int code = -1;
+        ASSERT_TRUE(child.wait_for_exit(30000, &code));
+        EXPECT_EQ(code, 128 + signal_number) << child.stderr_text();
+        EXPECT_EQ(hidden_files(recording.dir), std::vector<std::string>{});
+        EXPECT_FALSE(std::filesystem::exists(recording.path("demo.mp4")));
+    }
+}
+
+TEST(Recorder, ShiftDuringThePauseStartsTheAnimationWithoutAPrompt)
+{
+    Recording recording;
+    ASSERT_TRUE(recording.run({"--frames", "60", "--shift", "0.5"}));
+    ASSERT_EQ(recording.exit_code, 0) << recording.errors;
+    std::vector<RecordedFrameTime> times = recording.times();
+    ASSERT_EQ(times.size(), 60u);
+    // The pause, two seconds without the Shift, ends within its next
+    // 9 ms step; the loop shows the caption once more and draws on.
+    EXPECT_GE(times[1].time_ms, 500);
+    EXPECT_LT(times[1].time_ms, 510);
+    RgbFrame caption = recording.frame(1);
+    EXPECT_EQ(recording.frame(2), caption);
+    EXPECT_NE(recording.frame(3), caption);
+    // Shift makes no key entry: the animation runs on, with no prompt.
+    RgbFrame last = recording.frame(60);
+    EXPECT_NE(text_screen_mismatches(last, "Press any key to continue", 0, 464, 464,
+                                     frame_height - 1),
+              0);
+    uint32_t corner = last.at(639, 0);
+    EXPECT_TRUE((corner & 0xFF00FF) == 0 && (corner & 0x00FF00) != 0) << std::hex << corner;
 }
 
 }  // namespace

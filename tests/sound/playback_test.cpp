@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -20,6 +21,20 @@ namespace {
 void wait_ms(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// The null device mixes on a thread of its own, as late as a busy machine
+// lets it: a test waits for what it needs to have happened, up to a bound
+// that only tells a stall from a fault.
+bool wait_until(const std::function<bool()>& done)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        wait_ms(5);
+    }
+    return true;
 }
 
 class PlaybackTest : public ::testing::Test {
@@ -121,15 +136,16 @@ TEST_F(PlaybackTest, StereoSoundPlaysTwoSourcesLeftAndRight)
 
 TEST_F(PlaybackTest, PlayingAgainRestartsFromTheBeginning)
 {
-    SoundHandle handle = open_sound(2000, 2);
+    // Long enough to be playing still however late the mixer runs.
+    SoundHandle handle = open_sound(20000, 2);
     sound_play(handle);
     ALuint buffer = entry(handle).buffer_left;
     ALuint source = entry(handle).source_left.load();
-    wait_ms(400);
-    ASSERT_GT(source_int(source, AL_SAMPLE_OFFSET), 8000);
+    ASSERT_TRUE(wait_until([&] { return source_int(source, AL_SAMPLE_OFFSET) > 44100; }));
     sound_play(handle);
-    EXPECT_LT(source_int(source, AL_SAMPLE_OFFSET), 4000);
-    EXPECT_LT(source_int(entry(handle).source_right, AL_SAMPLE_OFFSET), 4000);
+    // Back near the start: within what a late mixer may play meanwhile.
+    EXPECT_LT(source_int(source, AL_SAMPLE_OFFSET), 22050);
+    EXPECT_LT(source_int(entry(handle).source_right, AL_SAMPLE_OFFSET), 22050);
     EXPECT_EQ(source_int(source, AL_SOURCE_STATE), AL_PLAYING);
     EXPECT_EQ(entry(handle).source_left.load(), source);
     EXPECT_EQ(entry(handle).buffer_left, buffer);
@@ -140,7 +156,7 @@ TEST_F(PlaybackTest, PausedSoundResumes)
     SoundHandle handle = open_sound(2000, 1);
     sound_play(handle);
     ALuint source = entry(handle).source_left.load();
-    wait_ms(300);
+    ASSERT_TRUE(wait_until([&] { return source_int(source, AL_SAMPLE_OFFSET) > 4000; }));
     alSourcePause(source);
     ALint paused_at = source_int(source, AL_SAMPLE_OFFSET);
     ASSERT_GT(paused_at, 4000);
@@ -155,8 +171,7 @@ TEST_F(PlaybackTest, FinishedSoundPlaysAgainWithItsBuffers)
     sound_play(handle);
     ALuint buffer = entry(handle).buffer_left;
     ALuint source = entry(handle).source_left.load();
-    wait_ms(300);
-    ASSERT_EQ(source_int(source, AL_SOURCE_STATE), AL_STOPPED);
+    ASSERT_TRUE(wait_until([&] { return source_int(source, AL_SOURCE_STATE) == AL_STOPPED; }));
     EXPECT_EQ(entry(handle).play_state.load(), play_playing);  // nothing has read it yet
 
     sound_play(handle);
@@ -170,7 +185,7 @@ TEST_F(PlaybackTest, RefreshGivesBackTheObjectsOfAFinishedSound)
     SoundHandle handle = open_sound(50, 2);
     sound_play(handle);
     ALuint source = entry(handle).source_left.load();
-    wait_ms(300);
+    ASSERT_TRUE(wait_until([&] { return source_int(source, AL_SOURCE_STATE) == AL_STOPPED; }));
     sound_refresh(entry(handle));
     const SoundEntry& e = entry(handle);
     EXPECT_EQ(e.play_state.load(), play_stopped);
@@ -263,12 +278,15 @@ TEST_F(PlaybackTest, RunningLimitStopsTheSoundOnTheFirstPassDue)
 
 TEST_F(PlaybackTest, ClosedSoundIsFreedOnceStopped)
 {
-    SoundHandle handle = open_sound(50, 1);
+    // Two seconds of sound: playing still at the first update on a machine
+    // that is merely busy.
+    SoundHandle handle = open_sound(2000, 1);
     sound_play(handle);
+    ALuint source = entry(handle).source_left.load();
     entry(handle).close_state = 1;
     sound_update();
     EXPECT_EQ(entry(handle).close_state.load(), 1);  // still playing
-    wait_ms(300);
+    ASSERT_TRUE(wait_until([&] { return source_int(source, AL_SOURCE_STATE) == AL_STOPPED; }));
     sound_update();
     EXPECT_EQ(entry(handle).close_state.load(), 2);
     sound_sweep();

@@ -38,7 +38,7 @@ FrameArea read_frame_area(XClient& x, int left, int top, int width, int height)
     return area;
 }
 
-void DemoRun::start(const DemoMedia& media, DemoAudio audio)
+void DemoRun::copy_program(const DemoMedia& media)
 {
     namespace fs = std::filesystem;
     char name[] = "/tmp/demo-e2e-XXXXXX";
@@ -56,6 +56,12 @@ void DemoRun::start(const DemoMedia& media, DemoAudio audio)
         wanted.push_back("vornak2.mp3");
     for (const std::string& file : wanted)
         fs::copy_file(built_program(file), folder + "/" + file);
+}
+
+void DemoRun::start(const DemoMedia& media, DemoAudio audio)
+{
+    namespace fs = std::filesystem;
+    ASSERT_NO_FATAL_FAILURE(copy_program(media));
 
     std::string display = private_display();
     x = std::make_unique<XClient>(display);

@@ -64,6 +64,8 @@ struct DemoRun {
     // Copies the demo and the media chosen into a fresh folder, starts the
     // copy on the private 1280x960 display and waits for its window.
     void start(const DemoMedia& media, DemoAudio audio);
+    // Only the copy: the demo and the media chosen in a fresh folder.
+    void copy_program(const DemoMedia& media);
     // Seconds from the start of the program to the monotonic time ms.
     double seconds_since_start(long long ms) const { return (ms - started_ms) / 1000.0; }
     bool ended_within(int timeout_ms, int* exit_code) { return child.wait_for_exit(timeout_ms, exit_code); }

@@ -25,7 +25,8 @@ std::string built_program(const std::string& name)
 
 ChildProcess ChildProcess::start(const std::string& program, const std::vector<std::string>& args,
                                  const std::vector<std::pair<std::string, std::string>>& env,
-                                 const std::string& working_dir)
+                                 const std::string& working_dir,
+                                 const std::function<void()>& in_child)
 {
     ChildProcess child;
     char name[] = "/tmp/e2e-stderr-XXXXXX";
@@ -37,6 +38,13 @@ ChildProcess ChildProcess::start(const std::string& program, const std::vector<s
         // box process, say) end with it; and no handle on the test's own
         // output, which the test runner waits on.
         setpgid(0, 0);
+        // Signals as a desktop would start the program with, whatever the
+        // test runner inherited (a background job ignores SIGINT).
+        for (int signal_number : {SIGINT, SIGTERM, SIGHUP})
+            signal(signal_number, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         if (fd >= 0) {
             dup2(fd, 1);
             dup2(fd, 2);
@@ -46,6 +54,8 @@ ChildProcess ChildProcess::start(const std::string& program, const std::vector<s
             setenv(key.c_str(), value.c_str(), 1);
         if (!working_dir.empty() && chdir(working_dir.c_str()) != 0)
             _exit(126);
+        if (in_child)
+            in_child();
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& arg : args)
@@ -57,6 +67,7 @@ ChildProcess ChildProcess::start(const std::string& program, const std::vector<s
     if (fd >= 0)
         close(fd);
     child.pid = pid;
+    child.group = pid;
     return child;
 }
 
@@ -107,6 +118,10 @@ void ChildProcess::kill_now()
         }
         pid = -1;
     }
+    if (group > 0) {
+        kill(-group, SIGKILL);
+        group = -1;
+    }
 }
 
 std::string ChildProcess::stderr_text() const
@@ -125,9 +140,10 @@ ChildProcess::~ChildProcess()
 }
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : pid(other.pid), stderr_path(std::move(other.stderr_path))
+    : pid(other.pid), group(other.group), stderr_path(std::move(other.stderr_path))
 {
     other.pid = -1;
+    other.group = -1;
     other.stderr_path.clear();
 }
 
@@ -138,8 +154,10 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept
         if (!stderr_path.empty())
             unlink(stderr_path.c_str());
         pid = other.pid;
+        group = other.group;
         stderr_path = std::move(other.stderr_path);
         other.pid = -1;
+        other.group = -1;
         other.stderr_path.clear();
     }
     return *this;

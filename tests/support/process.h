@@ -4,23 +4,31 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 struct ChildProcess {
     pid_t pid = -1;
+    // The child's process group, kept after the child ended: helpers it
+    // started (a message box process) may outlive it there.
+    pid_t group = -1;
     std::string stderr_path;  // the child's standard error goes here
 
     // Starts program with args; env entries are added as NAME=value.
+    // in_child runs in the new process just before the program starts (to set
+    // a resource limit, say); only async-signal-safe calls belong there.
     static ChildProcess start(const std::string& program, const std::vector<std::string>& args,
                               const std::vector<std::pair<std::string, std::string>>& env,
-                              const std::string& working_dir = "");
+                              const std::string& working_dir = "",
+                              const std::function<void()>& in_child = {});
 
     // Waits up to timeout_ms; true and the exit code (or 128 + signal) when it
     // ended in time.
     bool wait_for_exit(int timeout_ms, int* exit_code);
     bool running();
+    // Ends the child, asked first, and anything left in its group.
     void kill_now();
     std::string stderr_text() const;
     ChildProcess() = default;

@@ -8,6 +8,9 @@
 
 #include <lodepng.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +47,10 @@ struct Recording {
     std::string dir;
     int exit_code = -1;
     std::string errors;  // the recorder's standard error
+    // Bytes any one file the recorder writes may hold, 0 for no limit: past
+    // it a write fails with EFBIG ("File too large"), as on a full disk it
+    // fails with ENOSPC.
+    rlim_t file_size_limit = 0;
 
     Recording()
     {
@@ -69,7 +76,15 @@ struct Recording {
     {
         args.push_back("--out");
         args.push_back(dir);
-        ChildProcess child = ChildProcess::start(program, args, env);
+        rlim_t limit = file_size_limit;
+        ChildProcess child = ChildProcess::start(program, args, env, "", [limit] {
+            if (limit == 0)
+                return;
+            // Ignored, the signal leaves the failed write to report EFBIG.
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit size = {limit, limit};
+            setrlimit(RLIMIT_FSIZE, &size);
+        });
         bool ended = child.wait_for_exit(timeout_ms, &exit_code);
         if (!ended)
             child.kill_now();

@@ -104,6 +104,8 @@ WaveSound read_wave_file(const std::string& path)
             sound.ok = true;
             sound.channels = channels;
             sound.rate = rate;
+            sound.header_complete = read_u32(bytes.data() + 4) == bytes.size() - 8 &&
+                                    size == available;
             sound.samples.resize(frames * static_cast<size_t>(channels));
             for (size_t i = 0; i < sound.samples.size(); ++i)
                 sound.samples[i] = sample_at(bytes.data() + body + i * sample_bytes, format, bits);

@@ -10,6 +10,9 @@ struct WaveSound {
     std::string error;  // why the file could not be read, when !ok
     int channels = 0;
     int rate = 0;
+    // The sizes in the header match the file: the writer finished it, which
+    // it does when the device is closed.
+    bool header_complete = false;
     std::vector<float> samples;  // interleaved, scaled to -1..1
 
     long frames() const { return channels > 0 ? static_cast<long>(samples.size()) / channels : 0; }

@@ -157,6 +157,17 @@ std::vector<uint32_t> XClient::screenshot_area(int left, int top, int width, int
     return pixels;
 }
 
+void XClient::fill_root(int left, int top, int width, int height, uint32_t rgb)
+{
+    Window root = DefaultRootWindow(display);
+    GC gc = XCreateGC(display, root, 0, nullptr);
+    XSetForeground(display, gc, rgb);
+    XFillRectangle(display, root, gc, left, top, static_cast<unsigned>(width),
+                   static_cast<unsigned>(height));
+    XFreeGC(display, gc);
+    XSync(display, False);
+}
+
 void XClient::request_close(XWindowId window)
 {
     XEvent event{};

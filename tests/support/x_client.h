@@ -40,6 +40,9 @@ struct XClient {
     // them; cheap enough to poll a small area every few milliseconds. Empty
     // when the rectangle is not on the screen.
     std::vector<uint32_t> screenshot_area(int left, int top, int width, int height);
+    // Paints the rectangle of the root window with colour rgb (0xRRGGBB) and
+    // returns once the server has drawn it.
+    void fill_root(int left, int top, int width, int height, uint32_t rgb);
     // Sends WM_PROTOCOLS / WM_DELETE_WINDOW to window.
     void request_close(XWindowId window);
     // The window's client area in root coordinates; false when the window is

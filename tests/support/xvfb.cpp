@@ -42,7 +42,8 @@ bool display_answers(const std::string& name)
 
 std::string private_display(const XvfbOptions& options)
 {
-    std::string key = std::to_string(options.width) + "x" + std::to_string(options.height);
+    std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
+    std::string key = size + (options.glx ? "" : " without GLX");
     auto found = servers().find(key);
     if (found != servers().end())
         return found->second->display;
@@ -54,11 +55,14 @@ std::string private_display(const XvfbOptions& options)
         if (pipe(pipe_ends) != 0)
             break;
         auto server = std::make_unique<Server>();
-        server->process = ChildProcess::start(
-            "/usr/bin/Xvfb",
-            {"-displayfd", std::to_string(pipe_ends[1]), "-screen", "0", key + "x24", "-nolisten",
-             "tcp", "-noreset"},
-            {});
+        std::vector<std::string> arguments = {"-displayfd", std::to_string(pipe_ends[1]),
+                                              "-screen", "0", size + "x24", "-nolisten", "tcp",
+                                              "-noreset"};
+        if (!options.glx) {
+            arguments.push_back("-extension");
+            arguments.push_back("GLX");
+        }
+        server->process = ChildProcess::start("/usr/bin/Xvfb", arguments, {});
         close(pipe_ends[1]);
         std::string number;
         long long deadline = monotonic_ms() + 10000;

@@ -7,6 +7,8 @@
 struct XvfbOptions {
     int width = 1280;
     int height = 960;
+    // false: the server offers no OpenGL (GLX) at all.
+    bool glx = true;
 };
 
 // Starts (once per process and size) an Xvfb and returns its DISPLAY name,

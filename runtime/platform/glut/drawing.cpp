@@ -30,12 +30,17 @@ void graphics_set_window_projection(int32_t width, int32_t height)
     glDisable(GL_CULL_FACE);
     glAlphaFunc(GL_ALWAYS, 0.0f);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    // The frame is one axis-aligned quad on whole pixels sampled once per
+    // pixel, so multisampling adds nothing to the picture; a software
+    // renderer would still rasterise every sample of it.
+    glDisable(GL_MULTISAMPLE);
 }
 
 void graphics_clear_black()
 {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Nothing reads the depth buffer.
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 uint32_t graphics_new_texture()

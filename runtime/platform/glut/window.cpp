@@ -2,10 +2,49 @@
 // presenter makes. The same on every desktop system freeglut runs on.
 #include "runtime/platform/window_backend.h"
 
+#include "runtime/platform/platform.h"
+
 #include <GL/glew.h>
 #include <GL/freeglut.h>
 
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 namespace {
+
+// The program name the window library is given, which it also puts in front
+// of its messages.
+constexpr char window_library_program_name[] = "program";
+
+std::string format_library_message(const char* format, va_list arguments)
+{
+    va_list measuring;
+    va_copy(measuring, arguments);
+    int length = std::vsnprintf(nullptr, 0, format, measuring);
+    va_end(measuring);
+    std::string text = length < 0 ? format : std::string(static_cast<size_t>(length), '\0');
+    if (length >= 0)
+        std::vsnprintf(text.data(), text.size() + 1, format, arguments);
+    return std::string("freeglut (") + window_library_program_name + "): " + text;
+}
+
+// A window-library error (no display, no OpenGL on it) can come before the
+// window exists, while the program thread is already drawing; left to the
+// library, it would exit through the static destructors under that thread.
+// The library's line is kept; the end is the runtime's own.
+void on_window_library_error(const char* format, va_list arguments)
+{
+    write_error_line(format_library_message(format, arguments));
+    exit_process(1);
+}
+
+// Warnings are only told; the library carries on after them.
+void on_window_library_warning(const char* format, va_list arguments)
+{
+    write_error_line(format_library_message(format, arguments));
+}
 
 static_assert(window_modifier_shift == GLUT_ACTIVE_SHIFT);
 static_assert(window_modifier_ctrl == GLUT_ACTIVE_CTRL);
@@ -73,15 +112,21 @@ void on_mouse_wheel(int, int, int, int) {}
 
 }  // namespace
 
-int32_t window_open(const char* title, int32_t width, int32_t height)
+int32_t window_open(const char* title, int32_t width, int32_t height, bool multisample)
 {
     // The command line belongs to the script; the window library gets none
     // of it, so no argument of the script can be taken for one of its own.
-    char program_name[] = "program";
+    char program_name[sizeof window_library_program_name];
+    std::memcpy(program_name, window_library_program_name, sizeof program_name);
     char* arguments[] = {program_name, nullptr};
     int argument_count = 1;
+    glutInitErrorFunc(on_window_library_error);
+    glutInitWarningFunc(on_window_library_warning);
     glutInit(&argument_count, arguments);
-    glutInitDisplayMode(GLUT_DOUBLE | GLUT_DEPTH | GLUT_MULTISAMPLE | GLUT_RGBA);
+    unsigned display_mode = GLUT_DOUBLE | GLUT_DEPTH | GLUT_RGBA;
+    if (multisample)
+        display_mode |= GLUT_MULTISAMPLE;
+    glutInitDisplayMode(display_mode);
     glutInitWindowSize(width, height);
     // Without a window manager, full screen moves the window by minus its
     // own position; a window at the library's default place (-1, -1) would

@@ -20,6 +20,7 @@ void HeadlessPlatform::reset()
     current_directory.clear();
     time_of_day_ms = 0;
     keyboard_snapshot = KeyboardSnapshot{};
+    end_signal = 0;
 }
 
 int32_t clock_ms()
@@ -93,6 +94,24 @@ void exit_process(int code)
     // still holds (images, sounds) left to the operating system.
     std::fflush(nullptr);
     std::_Exit(code);
+}
+
+void write_error_line(const std::string& line)
+{
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void watch_end_signals() {}
+
+int wait_end_signal(int32_t timeout_ms)
+{
+    // Waits on the test clock, one millisecond at a time.
+    for (int32_t waited = 0; timeout_ms < 0 || waited < timeout_ms; ++waited) {
+        if (int number = headless.end_signal.exchange(0))
+            return number;
+        sleep_ms(1);
+    }
+    return headless.end_signal.exchange(0);
 }
 
 void window_setup_began() {}

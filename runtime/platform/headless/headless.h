@@ -37,6 +37,9 @@ struct HeadlessPlatform {
     int32_t time_of_day_ms = 0;
     // What read_keyboard_state reports.
     KeyboardSnapshot keyboard_snapshot;
+    // A request to end from outside, as a signal number, for wait_end_signal
+    // to hand out once; 0 for none. Tests write it.
+    std::atomic<int> end_signal{0};
     std::mutex lock;  // guards answers, shown and keyboard_snapshot
 
     void reset();

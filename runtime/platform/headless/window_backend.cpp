@@ -8,7 +8,7 @@ uint32_t last_texture = 0;
 
 }  // namespace
 
-int32_t window_open(const char*, int32_t, int32_t)
+int32_t window_open(const char*, int32_t, int32_t, bool)
 {
     return 0;
 }

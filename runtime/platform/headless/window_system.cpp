@@ -1,6 +1,8 @@
 // No window system: nothing to watch.
 #include "runtime/platform/window_system.h"
 
+void window_system_prepare() {}
+
 bool window_system_attach()
 {
     return false;
@@ -9,3 +11,8 @@ bool window_system_attach()
 void window_system_poll(void (*)(WindowSystemKey, bool)) {}
 
 void window_system_detach() {}
+
+bool window_system_software_renderer()
+{
+    return false;
+}

@@ -2,6 +2,7 @@
 #include "runtime/platform/platform.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <pthread.h>
@@ -82,6 +83,11 @@ void set_extended_precision()
 void install_fpe_handler(void (*handler)(int))
 {
     std::signal(SIGFPE, handler);
+}
+
+void write_error_line(const std::string& line)
+{
+    std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 void exit_process(int code)

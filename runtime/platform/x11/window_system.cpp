@@ -3,12 +3,16 @@
 // which gives no character), so a second connection selects key events on
 // the same window and picks them out. The window library's own connection is
 // asked for detectable auto-repeat, so a held key repeats as presses only.
+// The renderer query asks the GLX driver before any drawing context exists.
 #include "runtime/platform/window_system.h"
 
 #include <GL/glx.h>
+#include <GL/glxext.h>
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+
+#include <cstring>
 
 namespace {
 
@@ -80,4 +84,21 @@ void window_system_detach()
     if (watch.connection != nullptr)
         XCloseDisplay(watch.connection);
     watch = PauseWatch{};
+}
+
+bool window_system_software_renderer()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return false;
+    int screen = DefaultScreen(display);
+    const char* extensions = glXQueryExtensionsString(display, screen);
+    auto query = reinterpret_cast<PFNGLXQUERYRENDERERINTEGERMESAPROC>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXQueryRendererIntegerMESA")));
+    unsigned accelerated = 1;
+    bool known = extensions != nullptr && std::strstr(extensions, "GLX_MESA_query_renderer") &&
+                 query != nullptr &&
+                 query(display, screen, 0, GLX_RENDERER_ACCELERATED_MESA, &accelerated);
+    XCloseDisplay(display);
+    return known && accelerated == 0;
 }

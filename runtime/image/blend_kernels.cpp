@@ -1,0 +1,418 @@
+// The vector row kernels, compiled once per instruction-set target and
+// picked at run time by Highway's dispatch.
+//
+// Pixels are handled as pairs of 16-bit lanes: the low bytes (blue, red)
+// and the high bytes (green, alpha) of each pixel in turn, every product
+// and sum below 65,536.
+//
+// Threads: program thread.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "runtime/image/blend_kernels.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+
+#include <hwy/highway.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "runtime/image/blend_kernels.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace blend_kernels {
+namespace HWY_NAMESPACE {
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+#if HWY_TARGET == HWY_SCALAR
+// The fallback target has one-lane vectors that cannot be split into 16-bit
+// lanes: it does the same integer arithmetic a pixel at a time.
+
+uint32_t Channel(uint32_t s, uint32_t d, uint32_t a)
+{
+    return (s * a + d * (255 - a) + 127) / 255;
+}
+
+uint32_t BlendOne(uint32_t d, uint32_t s)
+{
+    uint32_t a = s >> 24;
+    uint32_t alpha = Channel(255, d >> 24, a) << 24;
+    if (a == 127 || a == 128)
+        return (((s & 0xFEFEFEu) + (d & 0xFEFEFEu)) >> 1) | alpha;
+    return alpha | Channel((s >> 16) & 0xFF, (d >> 16) & 0xFF, a) << 16 |
+           Channel((s >> 8) & 0xFF, (d >> 8) & 0xFF, a) << 8 | Channel(s & 0xFF, d & 0xFF, a);
+}
+
+void BlendFill(uint32_t* HWY_RESTRICT pixels, int32_t count, uint32_t colour)
+{
+    for (int32_t x = 0; x < count; ++x)
+        pixels[x] = BlendOne(pixels[x], colour);
+}
+
+void BlendRow(uint32_t* HWY_RESTRICT destination, const uint32_t* HWY_RESTRICT source,
+              int32_t count)
+{
+    for (int32_t x = 0; x < count; ++x)
+        destination[x] = BlendOne(destination[x], source[x]);
+}
+
+void BlendGathered(uint32_t* HWY_RESTRICT destination, const uint32_t* HWY_RESTRICT source_row,
+                   int32_t, const int32_t* HWY_RESTRICT columns, int32_t count)
+{
+    for (int32_t x = 0; x < count; ++x)
+        destination[x] = BlendOne(destination[x], source_row[columns[x]]);
+}
+
+void CopyGathered(uint32_t* HWY_RESTRICT destination, const uint32_t* HWY_RESTRICT source_row,
+                  int32_t, const int32_t* HWY_RESTRICT columns, int32_t count)
+{
+    for (int32_t x = 0; x < count; ++x)
+        destination[x] = source_row[columns[x]];
+}
+
+#else
+
+using D32 = hn::ScalableTag<uint32_t>;
+using D16 = hn::Repartition<uint16_t, D32>;
+using DI32 = hn::RebindToSigned<D32>;
+using V32 = hn::Vec<D32>;
+using V16 = hn::Vec<D16>;
+
+// t div 255 for any 16-bit t: 0x8081 / 2^23 is close enough to 1/255.
+HWY_INLINE V16 DivideBy255(V16 t)
+{
+    const D16 d16;
+    return hn::ShiftRight<7>(hn::MulHigh(t, hn::Set(d16, 0x8081)));
+}
+
+// Joins the rounded low-byte and high-byte lanes back into pixels.
+HWY_INLINE V32 Join(V16 t_low, V16 t_high)
+{
+    const D32 d32;
+    return hn::BitCast(d32, hn::Or(DivideBy255(t_low), hn::ShiftLeft<8>(DivideBy255(t_high))));
+}
+
+// Every channel of over laid on under, each 16-bit lane weighted by its
+// pixel's alpha in weight. over's alpha byte is 255, so the alpha channel
+// comes out as the alpha table gives it.
+HWY_INLINE V32 Mix(V32 over, V32 under, V16 weight)
+{
+    const D16 d16;
+    const V16 low = hn::Set(d16, 0x00FF);
+    const V16 round = hn::Set(d16, 127);
+    const V16 inverse = hn::Xor(weight, low);  // 255 - weight
+    const V16 o = hn::BitCast(d16, over);
+    const V16 u = hn::BitCast(d16, under);
+    V16 t_low = hn::Add(hn::Add(hn::Mul(hn::And(o, low), weight),
+                                hn::Mul(hn::And(u, low), inverse)), round);
+    V16 t_high = hn::Add(hn::Add(hn::Mul(hn::ShiftRight<8>(o), weight),
+                                 hn::Mul(hn::ShiftRight<8>(u), inverse)), round);
+    return Join(t_low, t_high);
+}
+
+// Each colour channel the sum of the two halves; the alpha taken from mixed.
+HWY_INLINE V32 HalfAverage(V32 s, V32 d, V32 mixed)
+{
+    const D32 d32;
+    const V32 seven_bits = hn::Set(d32, 0x7F7F7Fu);
+    V32 colour = hn::Add(hn::And(hn::ShiftRight<1>(s), seven_bits),
+                         hn::And(hn::ShiftRight<1>(d), seven_bits));
+    return hn::Or(colour, hn::And(mixed, hn::Set(d32, 0xFF000000u)));
+}
+
+// Each pixel's alpha in both of its 16-bit lanes, by one byte shuffle.
+HWY_INLINE V16 AlphaLanes(V32 s)
+{
+    const hn::Repartition<uint8_t, D32> d8;
+    alignas(16) static constexpr uint8_t pick[16] = {3,  0x80, 3,  0x80, 7,  0x80, 7,  0x80,
+                                                     11, 0x80, 11, 0x80, 15, 0x80, 15, 0x80};
+    return hn::BitCast(D16(), hn::TableLookupBytesOr0(hn::BitCast(d8, s), hn::LoadDup128(d8, pick)));
+}
+
+// The alpha tests compare whole pixels, the alpha being the top byte.
+HWY_INLINE bool AllTransparent(V32 s)
+{
+    const D32 d32;
+    return hn::AllTrue(d32, hn::Lt(s, hn::Set(d32, 0x01000000u)));
+}
+
+HWY_INLINE bool AllOpaque(V32 s)
+{
+    const D32 d32;
+    return hn::AllTrue(d32, hn::Gt(s, hn::Set(d32, 0xFEFFFFFFu)));
+}
+
+// blend_pixel(d, s) for every lane.
+HWY_INLINE V32 BlendPixels(V32 s, V32 d)
+{
+    const D32 d32;
+    V32 mixed = Mix(hn::Or(s, hn::Set(d32, 0xFF000000u)), d, AlphaLanes(s));
+    // Alpha 127 or 128.
+    auto half = hn::Lt(hn::Sub(s, hn::Set(d32, 0x7F000000u)), hn::Set(d32, 0x02000000u));
+    if (hn::AllFalse(d32, half))
+        return mixed;
+    return hn::IfThenElse(half, HalfAverage(s, d, mixed), mixed);
+}
+
+// blend_pixel(under, s) for every lane, with no arithmetic where every
+// source pixel is transparent or every one opaque.
+HWY_INLINE V32 Over(V32 s, V32 under)
+{
+    if (AllTransparent(s))
+        return under;
+    if (AllOpaque(s))
+        return s;
+    return BlendPixels(s, under);
+}
+
+// Over, stored at destination, skipping the store where every source pixel
+// is transparent and the arithmetic where all are opaque.
+HWY_INLINE void StoreOver(V32 s, uint32_t* HWY_RESTRICT destination)
+{
+    const D32 d32;
+    if (AllTransparent(s))
+        return;
+    if (AllOpaque(s)) {
+        hn::StoreU(s, d32, destination);
+        return;
+    }
+    hn::StoreU(BlendPixels(s, hn::LoadU(d32, destination)), d32, destination);
+}
+
+// Rows shorter than a vector: the first n pixels of a row, the other lanes
+// zero, and stores of the first n lanes. Where the target's masked loads and
+// stores cannot fault beyond the mask they are used; elsewhere the pixels go
+// through a buffer.
+HWY_INLINE V32 LoadFirst(const uint32_t* HWY_RESTRICT row, size_t n)
+{
+    const D32 d32;
+#if HWY_MEM_OPS_MIGHT_FAULT
+    HWY_ALIGN uint32_t buffer[hn::MaxLanes(D32())] = {};
+    std::memcpy(buffer, row, n * 4);
+    return hn::Load(d32, buffer);
+#else
+    return hn::MaskedLoad(hn::FirstN(d32, n), d32, row);
+#endif
+}
+
+HWY_INLINE V32 GatherFirst(const uint32_t* HWY_RESTRICT row, const int32_t* HWY_RESTRICT columns,
+                           size_t n)
+{
+    const D32 d32;
+#if HWY_MEM_OPS_MIGHT_FAULT
+    HWY_ALIGN uint32_t buffer[hn::MaxLanes(D32())] = {};
+    for (size_t k = 0; k < n; ++k)
+        buffer[k] = row[columns[k]];
+    return hn::Load(d32, buffer);
+#else
+    // Lanes past n read column 0, which every row has.
+    const DI32 di32;
+    return hn::GatherIndex(d32, row, hn::MaskedLoad(hn::FirstN(di32, n), di32, columns));
+#endif
+}
+
+HWY_INLINE void StoreFirst(V32 v, uint32_t* HWY_RESTRICT row, size_t n)
+{
+    const D32 d32;
+#if HWY_MEM_OPS_MIGHT_FAULT
+    HWY_ALIGN uint32_t buffer[hn::MaxLanes(D32())];
+    hn::Store(v, d32, buffer);
+    std::memcpy(row, buffer, n * 4);
+#else
+    hn::BlendedStore(v, hn::FirstN(d32, n), d32, row);
+#endif
+}
+
+// Walks a row of n destination pixels. source.At(x) gives the source pixels
+// for x onwards and source.First(n) those of a row shorter than a vector;
+// over(s, under) gives the new pixels and store_over(s, at) stores them.
+// A row of a vector or more ends with one vector flush with its end, worked
+// out before the loop from the destination as it was: where it overlaps the
+// vector before it, both give the same pixels.
+template <class Source, class OverPixels, class StoreOverPixels>
+HWY_INLINE void WalkRow(uint32_t* HWY_RESTRICT destination, size_t n, const Source& source,
+                        OverPixels over, StoreOverPixels store_over)
+{
+    const D32 d32;
+    const size_t lanes = hn::Lanes(d32);
+    if (n >= lanes) {
+        const size_t last = n - lanes;
+        const V32 end = over(source.At(last), hn::LoadU(d32, destination + last));
+        for (size_t x = 0; x < last; x += lanes)
+            store_over(source.At(x), destination + x);
+        hn::StoreU(end, d32, destination + last);
+    } else if (n > 0) {
+        StoreFirst(over(source.First(n), LoadFirst(destination, n)), destination, n);
+    }
+}
+
+struct RowSource {
+    const uint32_t* HWY_RESTRICT row;
+    V32 At(size_t x) const { return hn::LoadU(D32(), row + x); }
+    V32 First(size_t n) const { return LoadFirst(row, n); }
+};
+
+// Columns of a scaled or mirrored copy run one way with steps of at most a
+// few pixels, so a vector of them mostly falls within one or two vectors of
+// the source row: those are loaded whole and their lanes picked by
+// permutation, which is far cheaper than a gather of single pixels. Any
+// other list of columns is gathered.
+struct GatheredSource {
+    const uint32_t* HWY_RESTRICT row;
+    size_t width;  // pixels in the row
+    const int32_t* HWY_RESTRICT columns;
+
+    V32 At(size_t x) const
+    {
+        const D32 d32;
+        const DI32 di32;
+        const size_t lanes = hn::Lanes(d32);
+        const hn::Vec<DI32> index = hn::LoadU(di32, columns + x);
+        if (width >= lanes) {
+            const size_t span = width >= 2 * lanes ? 2 * lanes : lanes;
+            const size_t first = size_t(columns[x]);
+            const size_t last = size_t(columns[x + lanes - 1]);
+            const size_t base = std::min(std::min(first, last), width - span);
+            const V32 offset = hn::Sub(hn::BitCast(d32, index), hn::Set(d32, uint32_t(base)));
+            const auto in_first = hn::Lt(offset, hn::Set(d32, uint32_t(lanes)));
+            if (hn::AllTrue(d32, in_first))
+                return hn::TableLookupLanes(hn::LoadU(d32, row + base),
+                                            hn::IndicesFromVec(d32, offset));
+            if (span == 2 * lanes &&
+                hn::AllTrue(d32, hn::Lt(offset, hn::Set(d32, uint32_t(span))))) {
+                const auto lane = hn::IndicesFromVec(
+                    d32, hn::And(offset, hn::Set(d32, uint32_t(lanes - 1))));
+                return hn::IfThenElse(in_first,
+                                      hn::TableLookupLanes(hn::LoadU(d32, row + base), lane),
+                                      hn::TableLookupLanes(hn::LoadU(d32, row + base + lanes),
+                                                           lane));
+            }
+        }
+        return hn::GatherIndex(d32, row, index);
+    }
+    V32 First(size_t n) const { return GatherFirst(row, columns, n); }
+};
+
+struct ColourSource {
+    V32 colour;
+    V32 At(size_t) const { return colour; }
+    V32 First(size_t) const { return colour; }
+};
+
+struct OverFn {
+    V32 operator()(V32 s, V32 under) const { return Over(s, under); }
+};
+struct StoreOverFn {
+    void operator()(V32 s, uint32_t* at) const { StoreOver(s, at); }
+};
+
+size_t Length(int32_t count)
+{
+    return size_t(count > 0 ? count : 0);
+}
+
+void BlendFill(uint32_t* HWY_RESTRICT pixels, int32_t count, uint32_t colour)
+{
+    const D32 d32;
+    const D16 d16;
+    const uint32_t a = colour >> 24;
+    const uint32_t over = colour | 0xFF000000u;
+    // The source's share of each channel, with the rounding, is the same for
+    // every pixel.
+    const V16 low = hn::Set(d16, 0x00FF);
+    const V16 weight = hn::Set(d16, uint16_t(a));
+    const V16 inverse = hn::Set(d16, uint16_t(255 - a));
+    const V16 round = hn::Set(d16, 127);
+    const V16 o = hn::BitCast(d16, hn::Set(d32, over));
+    const V16 base_low = hn::Add(hn::Mul(hn::And(o, low), weight), round);
+    const V16 base_high = hn::Add(hn::Mul(hn::ShiftRight<8>(o), weight), round);
+    auto mix = [&](V32 under) {
+        const V16 u = hn::BitCast(d16, under);
+        return Join(hn::Add(hn::Mul(hn::And(u, low), inverse), base_low),
+                    hn::Add(hn::Mul(hn::ShiftRight<8>(u), inverse), base_high));
+    };
+    const ColourSource source{hn::Set(d32, colour)};
+    if (a == 127 || a == 128) {
+        auto half = [&](V32 s, V32 under) { return HalfAverage(s, under, mix(under)); };
+        WalkRow(pixels, Length(count), source, half, [&](V32 s, uint32_t* at) {
+            hn::StoreU(half(s, hn::LoadU(d32, at)), d32, at);
+        });
+        return;
+    }
+    auto blend = [&](V32, V32 under) { return mix(under); };
+    WalkRow(pixels, Length(count), source, blend, [&](V32 s, uint32_t* at) {
+        hn::StoreU(blend(s, hn::LoadU(d32, at)), d32, at);
+    });
+}
+
+void BlendRow(uint32_t* HWY_RESTRICT destination, const uint32_t* HWY_RESTRICT source,
+              int32_t count)
+{
+    WalkRow(destination, Length(count), RowSource{source}, OverFn(), StoreOverFn());
+}
+
+void BlendGathered(uint32_t* HWY_RESTRICT destination, const uint32_t* HWY_RESTRICT source_row,
+                   int32_t source_width, const int32_t* HWY_RESTRICT columns, int32_t count)
+{
+    WalkRow(destination, Length(count),
+            GatheredSource{source_row, Length(source_width), columns}, OverFn(),
+            StoreOverFn());
+}
+
+void CopyGathered(uint32_t* HWY_RESTRICT destination, const uint32_t* HWY_RESTRICT source_row,
+                  int32_t source_width, const int32_t* HWY_RESTRICT columns, int32_t count)
+{
+    auto copy = [](V32 s, V32) { return s; };
+    WalkRow(destination, Length(count),
+            GatheredSource{source_row, Length(source_width), columns}, copy,
+            [](V32 s, uint32_t* at) { hn::StoreU(s, D32(), at); });
+}
+
+#endif
+
+int64_t Target()
+{
+    return HWY_TARGET;
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace blend_kernels
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace blend_kernels {
+HWY_EXPORT(BlendFill);
+HWY_EXPORT(BlendRow);
+HWY_EXPORT(BlendGathered);
+HWY_EXPORT(CopyGathered);
+HWY_EXPORT(Target);
+}  // namespace blend_kernels
+
+void vector_blend_fill(uint32_t* pixels, int32_t count, uint32_t colour)
+{
+    HWY_DYNAMIC_DISPATCH(blend_kernels::BlendFill)(pixels, count, colour);
+}
+
+void vector_blend_row(uint32_t* destination, const uint32_t* source, int32_t count)
+{
+    HWY_DYNAMIC_DISPATCH(blend_kernels::BlendRow)(destination, source, count);
+}
+
+void vector_blend_gathered(uint32_t* destination, const uint32_t* source_row,
+                           int32_t source_width, const int32_t* columns, int32_t count)
+{
+    HWY_DYNAMIC_DISPATCH(blend_kernels::BlendGathered)(destination, source_row, source_width,
+                                                       columns, count);
+}
+
+void vector_copy_gathered(uint32_t* destination, const uint32_t* source_row,
+                          int32_t source_width, const int32_t* columns, int32_t count)
+{
+    HWY_DYNAMIC_DISPATCH(blend_kernels::CopyGathered)(destination, source_row, source_width,
+                                                      columns, count);
+}
+
+int64_t vector_blend_target()
+{
+    return HWY_DYNAMIC_DISPATCH(blend_kernels::Target)();
+}
+#endif

@@ -1,0 +1,36 @@
+// Vector forms of the blended row work: the fill, the row copy and the
+// gathered row of a scaled or mirrored copy. Each gives, pixel for pixel,
+// the bytes blend_pixel gives, computed in exact 16-bit integer arithmetic
+// that equals the tables entry for entry:
+//   BlendTable[a][s][d] = (s * a + d * (255 - a) + 127) div 255
+//   AlphaTable[a][d]    = BlendTable[a][255][d]
+// so alpha is one more channel whose source value is 255. Alpha 0 and 255
+// fall out of the same arithmetic; 127 and 128 take the half average.
+//
+// One binary carries a version per instruction set (SSE4, AVX2, AVX-512 and
+// a portable one); the first call picks the best the processor has.
+//
+// Threads: program thread. Nothing here touches the tables.
+#pragma once
+
+#include <cstdint>
+
+// Lays colour over count pixels. Any alpha.
+void vector_blend_fill(uint32_t* pixels, int32_t count, uint32_t colour);
+
+// Lays each of count source pixels over the destination pixel at the same
+// position. The rows do not overlap.
+void vector_blend_row(uint32_t* destination, const uint32_t* source, int32_t count);
+
+// Lays source_row[columns[x]] over destination[x] for each of count pixels;
+// every column lies in [0, source_width).
+void vector_blend_gathered(uint32_t* destination, const uint32_t* source_row,
+                           int32_t source_width, const int32_t* columns, int32_t count);
+
+// Stores source_row[columns[x]] into destination[x] for each of count pixels.
+void vector_copy_gathered(uint32_t* destination, const uint32_t* source_row,
+                          int32_t source_width, const int32_t* columns, int32_t count);
+
+// The instruction-set target the calls above run on now (a Highway target
+// bit), for tests and benchmarks that report it.
+int64_t vector_blend_target();
