@@ -179,7 +179,9 @@ std::string phase2_fault(const FrameArea& frame, bool prompted)
         fault += "green background left; ";
     if (census.dark * 2 < census.total)
         fault += "not mostly dark; ";
-    if (census.bright < 2000)
+    // The picture breathes: at its smallest (around frame 140 of the phase)
+    // only about 120 of its pixels are bright, at its largest over 9000.
+    if (census.bright < 100)
         fault += "too few bright pixels for the picture; ";
     if (frame.uneven_blocks != 0)
         fault += std::to_string(frame.uneven_blocks) + " pixels not shown at exactly 2x; ";
