@@ -2,19 +2,13 @@
 #include "runtime/core/script_support.h"
 #include "runtime/platform/headless/headless.h"
 
+#include "tests/support/runtime_fixture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-class ReturnStackTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        core.reset();
-        headless.reset();
-        reset_script_support();
-    }
-};
+class ReturnStackTest : public RuntimeTest {};
 
 TEST_F(ReturnStackTest, StartsEmptyWithRoomFor16384)
 {

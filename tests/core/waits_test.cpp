@@ -4,19 +4,19 @@
 #include "runtime/core/waits.h"
 #include "runtime/platform/headless/headless.h"
 
+#include "tests/support/runtime_fixture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-class WaitsTest : public ::testing::Test {
+class WaitsTest : public RuntimeTest {
 protected:
     void SetUp() override
     {
-        core.reset();
-        headless.reset();
+        RuntimeTest::SetUp();
         headless.now_ms = 1000;
     }
-    void TearDown() override { headless.on_sleep = nullptr; }
 };
 
 TEST_F(WaitsTest, FirstCallReturnsAtOnceAndStartsTheCadence)

@@ -3,6 +3,7 @@
 #include "runtime/core/core_state.h"
 #include "runtime/image/colour.h"
 #include "runtime/image/image_store.h"
+#include "tests/support/runtime_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +36,7 @@ TEST(ScriptMath, FirstPhaseOneFrame)
     EXPECT_EQ(pulse_phase, 0.23f);
     EXPECT_EQ(pulse_green_of(pulse_phase), 155);
 
-    core.reset();
-    prepare_image_store();
-    create_startup_images();
+    reset_runtime();
     select_screen(new_image(640, 480, 32, new_image_mode_given), 0, 0, 0, 0,
                   select_screen_first_given);
     EXPECT_EQ(make_rgb(0, pulse_green_of(pulse_phase), 0, 0, 0), 0xFF009B00u);

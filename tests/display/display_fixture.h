@@ -1,6 +1,5 @@
-// A fresh runtime for display tests: reset core, headless platform, image
-// store, frame slots and window state, with helpers for making a 32-bit
-// screen and for setting slot states directly.
+// The runtime as start-up leaves it, for display tests, with helpers for
+// making a 32-bit screen and for setting slot states directly.
 #pragma once
 
 #include "runtime/core/core_state.h"
@@ -8,29 +7,14 @@
 #include "runtime/display/window.h"
 #include "runtime/image/image_store.h"
 #include "runtime/platform/headless/headless.h"
+#include "tests/support/runtime_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-class DisplayTest : public ::testing::Test {
+class DisplayTest : public RuntimeTest {
 protected:
-    void SetUp() override
-    {
-        core.reset();
-        headless.reset();
-        image_store.reset();
-        window_state.reset();
-        init_frame_slots();
-        prepare_image_store();
-    }
-
-    void TearDown() override
-    {
-        presentation.reset();
-        image_store.reset();
-    }
-
     // A width x height 32-bit image made the screen, every pixel colour.
     ImageRecord* make_screen(int32_t width, int32_t height, uint32_t colour)
     {

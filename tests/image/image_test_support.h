@@ -6,6 +6,7 @@
 #include "runtime/image/colour.h"
 #include "runtime/image/image_store.h"
 #include "runtime/platform/headless/headless.h"
+#include "tests/support/runtime_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,20 +21,8 @@ constexpr uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
     return a << 24 | r << 16 | g << 8 | b;
 }
 
-class ImageStoreTest : public ::testing::Test {
+class ImageStoreTest : public RuntimeTest {
 protected:
-    void SetUp() override
-    {
-        core.reset();
-        headless.reset();
-        image_store.builder_holds_screen = nullptr;
-        image_store.screen_replaced = nullptr;
-        prepare_image_store();
-        create_startup_images();
-    }
-
-    void TearDown() override { image_store.reset(); }
-
     // The demo's 640x480 true-colour screen, selected (handle -12).
     ImageHandle make_screen(int32_t width = 640, int32_t height = 480)
     {

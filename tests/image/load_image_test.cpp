@@ -9,6 +9,8 @@
 #include "tests/image/picture_fixtures.h"
 #include "tests/support/fifo.h"
 
+#include "tests/support/runtime_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,15 +28,11 @@ TextString name_of(const std::string& path)
     return name;
 }
 
-class LoadImageTest : public ::testing::Test {
+class LoadImageTest : public RuntimeTest {
 protected:
     void SetUp() override
     {
-        core.reset();
-        headless.reset();
-        image_store.reset();
-        prepare_image_store();
-        create_startup_images();
+        RuntimeTest::SetUp();
         dir_ = std::filesystem::path(::testing::TempDir()) /
                ("load_image_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(dir_);
@@ -42,8 +40,7 @@ protected:
 
     void TearDown() override
     {
-        image_store.reset();
-        core.reset();
+        RuntimeTest::TearDown();
         std::filesystem::remove_all(dir_);
     }
 

@@ -9,6 +9,8 @@
 #include "runtime/platform/headless/headless.h"
 #include "tests/image/picture_fixtures.h"
 
+#include "tests/support/runtime_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <lodepng.h>
@@ -87,15 +89,11 @@ TEST(PictureSizeAllowed, SidesAndDensity)
             << c.width << "x" << c.height << " from " << c.file_length << " bytes at " << c.pixels_per_byte;
 }
 
-class PictureLimitsTest : public ::testing::Test {
+class PictureLimitsTest : public RuntimeTest {
 protected:
     void SetUp() override
     {
-        core.reset();
-        headless.reset();
-        image_store.reset();
-        prepare_image_store();
-        create_startup_images();
+        RuntimeTest::SetUp();
         const ImageHandle screen = new_image(640, 480, 32, new_image_mode_given);
         select_screen(screen, 0, 0, 0, 0, select_screen_first_given);
         dir_ = std::filesystem::path(::testing::TempDir()) /
@@ -105,8 +103,7 @@ protected:
 
     void TearDown() override
     {
-        image_store.reset();
-        core.reset();
+        RuntimeTest::TearDown();
         std::filesystem::remove_all(dir_);
     }
 

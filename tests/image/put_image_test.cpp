@@ -205,9 +205,7 @@ TEST_F(PutImageTest, CompletionOfMissingCorners)
                 mismatches += pixel(screen, x, y) != expected;
             }
         EXPECT_EQ(mismatches, 0) << c.name;
-        image_store.reset();
-        prepare_image_store();
-        create_startup_images();
+        reset_runtime();
     }
 }
 

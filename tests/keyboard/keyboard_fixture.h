@@ -8,20 +8,15 @@
 #include "runtime/core/text_string.h"
 #include "runtime/keyboard/keyboard.h"
 #include "runtime/platform/headless/headless.h"
+#include "tests/support/runtime_fixture.h"
 
 #include <gtest/gtest.h>
 
-class KeyboardTest : public ::testing::Test {
+class KeyboardTest : public RuntimeTest {
 protected:
     void SetUp() override
     {
-        core.reset();
-        low_memory.reset();
-        keyboard.reset();
-        headless.reset();
-        take_keyboard_state();
+        RuntimeTest::SetUp();
         core.key_wake = 0;
     }
-
-    void TearDown() override { release_temporaries(); }
 };

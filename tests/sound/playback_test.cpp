@@ -9,6 +9,8 @@
 #include "tests/sound/sound_fixtures.h"
 
 #include <AL/al.h>
+#include "tests/support/runtime_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -37,21 +39,18 @@ bool wait_until(const std::function<bool()>& done)
     return true;
 }
 
-class PlaybackTest : public ::testing::Test {
+class PlaybackTest : public RuntimeTest {
 protected:
     void SetUp() override
     {
         setenv("ALSOFT_DRIVERS", "null", 1);
-        core.reset();
-        headless.reset();
-        sound.reset();
+        RuntimeTest::SetUp();
         audio_open();
     }
     void TearDown() override
     {
         audio_close();
-        sound.reset();
-        core.reset();
+        RuntimeTest::TearDown();
     }
 
     // A sound of the given length: mono, or stereo with different samples on

@@ -6,6 +6,8 @@
 #include "tests/sound/sound_fixtures.h"
 #include "tests/support/fifo.h"
 
+#include "tests/support/runtime_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,18 +16,8 @@
 
 namespace {
 
-class SoundOpenTest : public ::testing::Test {
+class SoundOpenTest : public RuntimeTest {
 protected:
-    void SetUp() override
-    {
-        core.reset();
-        sound.reset();
-    }
-    void TearDown() override
-    {
-        core.reset();
-        sound.reset();
-    }
 
     static SoundHandle open_file(const std::string& path)
     {

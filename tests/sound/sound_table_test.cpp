@@ -4,18 +4,14 @@
 #include "runtime/sound/sound_state.h"
 #include "tests/sound/sound_fixtures.h"
 
+#include "tests/support/runtime_fixture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-class SoundTableTest : public ::testing::Test {
+class SoundTableTest : public RuntimeTest {
 protected:
-    void SetUp() override
-    {
-        core.reset();
-        sound.reset();
-    }
-    void TearDown() override { sound.reset(); }
 
     static SoundHandle open_tone(int16_t value)
     {

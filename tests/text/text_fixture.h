@@ -7,6 +7,7 @@
 #include "runtime/image/image_store.h"
 #include "runtime/platform/headless/headless.h"
 #include "runtime/text/builtin_font.h"
+#include "tests/support/runtime_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +15,13 @@
 #include <string>
 #include <vector>
 
-class TextScreenTest : public ::testing::Test {
+class TextScreenTest : public RuntimeTest {
 protected:
     ImageRecord* screen = nullptr;
 
     void SetUp() override
     {
-        core.reset();
-        headless.reset();
-        image_store.reset();
-        prepare_image_store();
+        RuntimeTest::SetUp();
         ImageHandle handle = new_image(640, 480, 32, 1);
         select_screen(handle, 0, 0, 0, 0, 1);
         screen = destination_record();
@@ -31,12 +29,6 @@ protected:
         ASSERT_EQ(screen->width, 640);
         ASSERT_EQ(screen->height, 480);
         ASSERT_EQ(core.pending_error.load(), 0);
-    }
-
-    void TearDown() override
-    {
-        image_store.reset();
-        core.reset();
     }
 
     static TextString text(const std::string& bytes)

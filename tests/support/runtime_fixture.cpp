@@ -1,0 +1,31 @@
+// The start-up state for unit tests, in the order process start-up makes it.
+#include "tests/support/runtime_fixture.h"
+
+#include "runtime/core/core_state.h"
+#include "runtime/core/low_memory.h"
+#include "runtime/core/script_support.h"
+#include "runtime/display/frames.h"
+#include "runtime/display/window.h"
+#include "runtime/image/image_store.h"
+#include "runtime/keyboard/keyboard.h"
+#include "runtime/platform/headless/headless.h"
+#include "runtime/sound/loopback.h"
+#include "runtime/sound/sound_state.h"
+
+void reset_runtime()
+{
+    // The platform first: the keyboard take-over below reads its lock keys.
+    headless.reset();
+    core.reset();
+    low_memory.reset();
+    reset_script_support();
+    sound.reset();
+    loopback.reset();
+    window_state.reset();
+    keyboard.reset();
+
+    init_frame_slots();
+    prepare_image_store();
+    take_keyboard_state();
+    create_startup_images();
+}
