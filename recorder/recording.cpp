@@ -1,10 +1,23 @@
-// The recording's state and its start: the output folder and files.
+// The recording's state and its lifetime: the start (the output folder and
+// files), the first failure kept, and the end (the sound up to the end time,
+// the files finished, a word on where they are, then the runtime's own exit
+// sequence, which closes the audio device last and exits). Frames and sound
+// come in through frame_capture.cpp and audio_capture.cpp.
+//
+// Sections: state, start, failures, end.
 #include "recorder/recording.h"
 
 #include "recorder/output_file.h"
 
+#include "runtime/core/core_state.h"
+#include "runtime/core/errors.h"
+#include "runtime/platform/headless/headless.h"
+#include "runtime/program/lifecycle.h"
+
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <regex>
 
 RecordingState recording;
@@ -31,31 +44,6 @@ void remove_old_frames(const std::filesystem::path& dir)
 }
 
 }  // namespace
-
-void note_failure(const std::string& what)
-{
-    if (recording.failure.empty() && !what.empty())
-        recording.failure = what;
-}
-
-std::string first_write_failure()
-{
-    RecordingState& r = recording;
-    if (r.wave.failed)
-        return write_failure(r.dir + "/audio.wav", r.wave.error);
-    if (r.times_error != 0)
-        return write_failure(r.dir + "/frames.tsv", r.times_error);
-    return output_failure(r.output);
-}
-
-void stop_on_failed_write(int64_t clock_ms)
-{
-    std::string failure = first_write_failure();
-    if (failure.empty())
-        return;
-    note_failure(failure);
-    end_recording(clock_ms);
-}
 
 bool begin_recording(const RecorderOptions& options, std::string* error, std::string* note)
 {
@@ -88,4 +76,115 @@ bool begin_recording(const RecorderOptions& options, std::string* error, std::st
         return false;
     progress_start(r.progress);
     return true;
+}
+
+void note_failure(const std::string& what)
+{
+    if (recording.failure.empty() && !what.empty())
+        recording.failure = what;
+}
+
+std::string first_write_failure()
+{
+    RecordingState& r = recording;
+    if (r.wave.failed)
+        return write_failure(r.dir + "/audio.wav", r.wave.error);
+    if (r.times_error != 0)
+        return write_failure(r.dir + "/frames.tsv", r.times_error);
+    return output_failure(r.output);
+}
+
+void stop_on_failed_write(int64_t clock_ms)
+{
+    std::string failure = first_write_failure();
+    if (failure.empty())
+        return;
+    note_failure(failure);
+    end_recording(clock_ms);
+}
+
+namespace {
+
+void report(const RecordingState& r, int64_t length_ms)
+{
+    std::printf("Recorded %d frames, %.3f s, into %s:\n", static_cast<int>(r.frames),
+                static_cast<double>(length_ms) / 1000, r.dir.c_str());
+    switch (r.output.format) {
+    case OutputFormat::png:
+        if (r.frames > 0)
+            std::printf("  frame-000001.png ... frame-%06d.png\n", static_cast<int>(r.frames));
+        break;
+    case OutputFormat::y4m:
+    case OutputFormat::mp4:
+        std::printf("  %s\n", r.output.video_path.c_str());
+        break;
+    }
+    std::printf("  audio.wav, frames.tsv\n");
+    std::fflush(stdout);
+}
+
+// When the script stopped at an error (its dialog answered No, as the
+// recorder answers the first one), what a batch job must be told: the
+// error's code and line, and how far the recording got.
+std::string script_stop(const RecordingState& r)
+{
+    std::lock_guard<std::mutex> guard(headless.lock);
+    if (!headless.answers.empty())
+        return "";
+    for (auto box = headless.shown.rbegin(); box != headless.shown.rend(); ++box) {
+        unsigned code = 0, line = 0;
+        if (box->buttons != MessageBoxButtons::yes_no ||
+            std::sscanf(box->title.c_str(), "Unhandled Error #%u", &code) != 1 ||
+            std::sscanf(box->text.c_str(), "Line: %u", &line) != 1)
+            continue;
+        return "the script stopped with error " + std::to_string(code) + " (" +
+               error_text(static_cast<ErrorCode>(code)) + ") at line " + std::to_string(line) +
+               " after " + std::to_string(r.frames) + " frames";
+    }
+    return "";
+}
+
+}  // namespace
+
+void end_recording(int64_t clock_ms)
+{
+    RecordingState& r = recording;
+    // Sleeps from here on (in the exit sequence) pass no time for the
+    // recording.
+    r.in_pass = true;
+    note_failure(script_stop(r));
+    int64_t length_ms = 0;
+    if (r.origin_ms >= 0) {
+        mix_audio_until(clock_ms);
+        length_ms = clock_ms - r.origin_ms;
+    } else {
+        note_failure("the demo ended before it showed a frame");
+    }
+    progress_finish(r.progress);
+    // A failed write is told before what it brought about at the end.
+    std::string write_error = first_write_failure();
+    note_failure(write_error);
+    if (!wave_finish(r.wave))
+        note_failure(write_failure(r.dir + "/audio.wav", r.wave.error));
+    if (r.times) {
+        if (std::fclose(r.times) != 0 && r.times_error == 0)
+            r.times_error = errno;
+        r.times = nullptr;
+        if (r.times_error != 0)
+            note_failure(write_failure(r.dir + "/frames.tsv", r.times_error));
+    }
+    std::string output_error;
+    bool complete = write_error.empty() && r.frames > 0;
+    if (!output_finish(r.output, length_ms, r.dir + "/audio.wav", complete, &output_error))
+        note_failure(output_error);
+    if (r.failure.empty())
+        report(r, length_ms);
+    else
+        std::fprintf(stderr, "demo-record: %s\n", r.failure.c_str());
+    core.exit_code = r.failure.empty() ? 0 : 1;
+
+    // The script runs no further statement, and there is no event-timer
+    // thread to wait for: both count as finished.
+    core.threads_finished.fetch_or(3);
+    run_exit_sequence();
 }

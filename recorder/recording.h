@@ -58,18 +58,22 @@ struct RecordingState {
 
 extern RecordingState recording;
 
+// --- Its lifetime (recording.cpp) ---
+
 // Creates the output folder and opens the files. False with a message in
 // error when that fails; a note for the user (ffmpeg missing) goes to note.
 bool begin_recording(const RecorderOptions& options, std::string* error, std::string* note);
 
-// The headless backend's on_sleep: passes due, keys due, sound up to now.
-void on_virtual_sleep(int32_t now_ms);
+// Records why the recording failed (the first reason only).
+void note_failure(const std::string& what);
 
-// The frame builder's hook: records the screen as frame n + 1.
-void on_frame(const ImageRecord& screen);
+// The reason of the first failed write, or empty.
+std::string first_write_failure();
 
-// Mixes the sound up to clock_ms, keeping what falls into the recording.
-void mix_audio_until(int64_t clock_ms);
+// Ends the recording at clock_ms when a write to any of its files has
+// failed: a full disk stops it at once instead of leaving a row of empty
+// frames.
+void stop_on_failed_write(int64_t clock_ms);
 
 // Ends the recording at clock_ms: the sound mixed up to then, the files
 // finished, then the runtime's exit sequence (the audio device closed last).
@@ -77,13 +81,16 @@ void mix_audio_until(int64_t clock_ms);
 // at an error.
 [[noreturn]] void end_recording(int64_t clock_ms);
 
-// Records why the recording failed (the first reason only).
-void note_failure(const std::string& what);
+// --- What comes into it ---
 
-// Ends the recording at clock_ms when a write to any of its files has
-// failed: a full disk stops it at once instead of leaving a row of empty
-// frames.
-void stop_on_failed_write(int64_t clock_ms);
+// The frame builder's hook: records the screen as frame n + 1
+// (frame_capture.cpp).
+void on_frame(const ImageRecord& screen);
 
-// The reason of the first failed write, or empty.
-std::string first_write_failure();
+// Mixes the sound up to clock_ms, keeping what falls into the recording
+// (audio_capture.cpp).
+void mix_audio_until(int64_t clock_ms);
+
+// The headless backend's on_sleep: passes due, keys due, sound up to now
+// (virtual_housekeeping.cpp).
+void on_virtual_sleep(int32_t now_ms);
