@@ -1,5 +1,6 @@
-// The general adapter: stb_image decodes every format it knows from memory
-// into red, green, blue, alpha, reordered in place to blue, green, red, alpha.
+// The general adapter, and the stb_image reading it shares with the BMP
+// adapter: stb_image decodes every format it knows from memory into red,
+// green, blue, alpha, reordered in place to blue, green, red, alpha.
 //
 // Threads: any thread; no state.
 #include "runtime/image/picture_decoders.h"
@@ -9,12 +10,20 @@
 
 #include <utility>
 
-void decode_any_picture(const uint8_t* bytes, int32_t length, DecodedPicture* out)
+namespace {
+
+void make_opaque(uint8_t* bytes, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        bytes[i * 4 + 3] = 255;
+}
+
+}  // namespace
+
+void decode_with_stb(const uint8_t* bytes, int32_t length, StbAlpha alpha, DecodedPicture* out)
 {
     *out = DecodedPicture{};
-    if (length <= 0)
-        return;
-    if (stb_would_misread(bytes, length))
+    if (length <= 0 || stb_would_misread(bytes, length))
         return;
     // Several of stb_image's readers allocate the claimed size and fill
     // whatever the data does not cover, so the claim is checked first.
@@ -27,9 +36,17 @@ void decode_any_picture(const uint8_t* bytes, int32_t length, DecodedPicture* ou
     PixelBlock block(reinterpret_cast<uint32_t*>(rgba), &stbi_image_free);
     if (rgba == nullptr || width != claimed_width || height != claimed_height)
         return;
-    swap_red_blue(rgba, static_cast<size_t>(width) * static_cast<size_t>(height));
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    swap_red_blue(rgba, count);
+    if (alpha == StbAlpha::opaque)
+        make_opaque(rgba, count);
     out->width = width;
     out->height = height;
     out->pixels = std::move(block);
     out->success = 1;
+}
+
+void decode_any_picture(const uint8_t* bytes, int32_t length, DecodedPicture* out)
+{
+    decode_with_stb(bytes, length, StbAlpha::as_stored, out);
 }

@@ -62,6 +62,14 @@ void decode_bmp_picture(const uint8_t* bytes, int32_t length, DecodedPicture* ou
 void decode_jpeg_picture(const uint8_t* bytes, int32_t length, DecodedPicture* out);
 void decode_any_picture(const uint8_t* bytes, int32_t length, DecodedPicture* out);
 
+enum class StbAlpha { as_stored, opaque };
+
+// What the general and the BMP adapter share: stb_image's reading of the
+// bytes, refused before it starts when stb_image would misread them or
+// their header claims a size stb_claim_allowed refuses, and kept only when
+// it decoded to the claimed size. With StbAlpha::opaque every alpha is 255.
+void decode_with_stb(const uint8_t* bytes, int32_t length, StbAlpha alpha, DecodedPicture* out);
+
 enum class PictureFormat { none, png, bmp, jpeg };
 
 // The format the first bytes announce; a BMP counts only when its file-size
