@@ -138,6 +138,28 @@ TEST(Recorder, TwoRunsWithTheSameOptionsWriteTheSameBytes)
     EXPECT_EQ(differing, 0);
 }
 
+TEST(Recorder, TwoVideoRunsWithTheSameOptionsWriteTheSameBytes)
+{
+    // Through the caption's pause into the animation and the music.
+    const bool have_ffmpeg = std::system("command -v ffmpeg >/dev/null 2>&1") == 0;
+    for (std::string format : {"y4m", "mp4"}) {
+        SCOPED_TRACE(format);
+        if (format == "mp4" && !have_ffmpeg)
+            continue;
+        std::vector<std::string> args = {"--seconds", "2.5", "--format", format};
+        Recording first, second;
+        ASSERT_TRUE(first.run(args));
+        ASSERT_TRUE(second.run(args));
+        ASSERT_EQ(first.exit_code, 0) << first.errors;
+        ASSERT_EQ(second.exit_code, 0) << second.errors;
+        for (std::string name : {"demo." + format, std::string("audio.wav"), std::string("frames.tsv")}) {
+            std::string a = first.bytes(name);
+            EXPECT_FALSE(a.empty()) << name;
+            EXPECT_TRUE(a == second.bytes(name)) << name;
+        }
+    }
+}
+
 TEST(Recorder, CaptionIsFrameOneAndTheMusicStartsAtTwoSeconds)
 {
     Recording recording;
