@@ -40,7 +40,7 @@ TEST(ScriptMath, FirstPhaseOneFrame)
     select_screen(new_image(640, 480, 32, new_image_mode_given), 0, 0, 0, 0,
                   select_screen_first_given);
     EXPECT_EQ(make_rgb(0, pulse_green_of(pulse_phase), 0, 0, 0), 0xFF009B00u);
-    image_store.reset();
+    clear_runtime();
 
     float swirl_u = add_in_double(0, 0.01);
     float swirl_v = add_in_double(0, 0.011123);

@@ -12,9 +12,8 @@
 #include "runtime/sound/loopback.h"
 #include "runtime/sound/sound_state.h"
 
-void reset_runtime()
+void clear_runtime()
 {
-    // The platform first: the keyboard take-over below reads its lock keys.
     headless.reset();
     core.reset();
     low_memory.reset();
@@ -23,7 +22,15 @@ void reset_runtime()
     loopback.reset();
     window_state.reset();
     keyboard.reset();
+    presentation.reset();
+    image_store.reset();
+}
 
+void reset_runtime()
+{
+    // The platform is cleared first: the keyboard take-over below reads its
+    // lock keys.
+    clear_runtime();
     init_frame_slots();
     prepare_image_store();
     take_keyboard_state();
