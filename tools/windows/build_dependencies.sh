@@ -294,15 +294,18 @@ build_all() {  # build_all FINAL_PREFIX WORK
     { tail -30 "$work/speexdsp.log" >&2; die "speexdsp: build failed"; }
   licences speexdsp "$src/speexdsp" COPYING debian/copyright
 
-  # Only the decoding library: no player, no audio output modules.
+  # Only the decoding library: no player, no output library, no modules.
   unpack mpg123 "$src/mpg123"
   log "building mpg123"
-  mkdir -p "$work/build-mpg123"
+  mkdir -p "$work/build-mpg123" "$out/lib/pkgconfig"
   (cd "$work/build-mpg123" &&
     nice -n 19 "$src/mpg123/configure" --host=$host --prefix="$prefix" --enable-shared \
       --disable-static --enable-modules=no --with-audio=dummy --enable-network=no \
-      --disable-components --enable-libmpg123 CFLAGS="-O2 -g" LDFLAGS="-static-libgcc" &&
-    nice -n 19 make -j$jobs && make install DESTDIR="$destdir") >"$work/mpg123.log" 2>&1 ||
+      CFLAGS="-O2 -g" LDFLAGS="-static-libgcc" &&
+    nice -n 19 make -j$jobs src/libmpg123/libmpg123.la libmpg123.pc &&
+    ./libtool --mode=install install -c src/libmpg123/libmpg123.la "$out/lib" &&
+    cp src/libmpg123/mpg123.h "$src/mpg123/src/libmpg123/fmt123.h" "$out/include/" &&
+    cp libmpg123.pc "$out/lib/pkgconfig/") >"$work/mpg123.log" 2>&1 ||
     { tail -30 "$work/mpg123.log" >&2; die "mpg123: build failed"; }
   licences mpg123 "$src/mpg123" COPYING debian/copyright
 
@@ -319,10 +322,14 @@ build_all() {  # build_all FINAL_PREFIX WORK
   unpack libstb "$src/libstb"
   log "building stb"
   nice -n 19 make -C "$src/libstb" -j$jobs CC=$host-gcc-posix AR=$host-ar CFLAGS="-O2 -g -fwrapv" \
-    PREFIX="$out" LIBDIR=lib MULTIARCH= libstb.a install-static install-header \
+    PREFIX="$prefix" DESTDIR="$destdir" LIBDIR=lib MULTIARCH= libstb.a install-static install-header \
     >"$work/libstb.log" 2>&1 || { tail -30 "$work/libstb.log" >&2; die "stb: build failed"; }
   licences libstb "$src/libstb" LICENSE debian/copyright
 
+  # libjpeg-turbo's command-line tools are not needed; the DLLs ship
+  # without their debugging sections.
+  rm -f "$out"/bin/*.exe
+  $host-strip --strip-debug "$out"/bin/*.dll
   log "built in $((SECONDS - t0)) s"
 }
 
@@ -356,6 +363,15 @@ main() {
     return 0
   fi
   mkdir -p "$cache"
+  # One builder at a time; what a killed builder left is removed by the next.
+  exec 9>"$cache/.lock"
+  flock 9
+  if [ -d "$prefix" ]; then
+    log "built meanwhile: $prefix"
+    echo "$prefix"
+    return 0
+  fi
+  rm -rf "$cache"/.building-*
   fetch_sources
   work=$(mktemp -d "$cache/.building-$key.XXXXXX")
   cleanup_paths+=("$work")
@@ -363,7 +379,7 @@ main() {
   check_prefix "$work/stage$prefix" "$work"
   echo "$key" >"$work/stage$prefix/KEY"
   # The rename is the commit point: either the whole prefix or none.
-  mv -T "$work/stage$prefix" "$prefix" 2>/dev/null || [ -d "$prefix" ] || die "could not move the prefix into place"
+  mv -T "$work/stage$prefix" "$prefix"
   log "ready: $prefix"
   echo "$prefix"
 }
