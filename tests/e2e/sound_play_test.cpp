@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -202,8 +203,15 @@ TEST_F(SoundPlayback, PlayingAPlayingSoundRestartsIt)
     // what the gap check below shows.
     EXPECT_GT(seconds, 1.4);
     EXPECT_LT(seconds, 2.0);
-    for (size_t at = first; at + 2205 <= last; at += 2205)
-        EXPECT_GT(amplitude(samples, 440, at, 2205), tone_level * 0.5) << "gap at " << at / rate;
+    // A break would show as a window without the tone's peaks. The tone's
+    // own strength is not measured here: a restart starts the sine again at
+    // another phase, and a window holding both phases partly cancels.
+    for (size_t at = first; at + 2205 <= last; at += 2205) {
+        double peak = 0;
+        for (size_t i = at; i < at + 2205; ++i)
+            peak = std::max(peak, std::abs(samples[i]));
+        EXPECT_GT(peak, tone_level * 0.5) << "gap at " << at / rate;
+    }
 }
 
 TEST_F(SoundPlayback, HandleZeroDoesNothingAndAnUnknownHandleRaises5)
