@@ -62,11 +62,13 @@ constexpr void set_character(Table& table, char c, int32_t scan_code, bool top_r
     row.alt = c == ' ' ? 0 : alt_result(scan_code, top_row);
 }
 
-struct ControlKey {
+// A key outside the character rows: its code, its scan code and its plain,
+// Shift, Ctrl and Alt results.
+struct SpecialKey {
     int32_t code, scan_code, plain, shift, ctrl, alt;
 };
 
-constexpr ControlKey control_keys[] = {
+constexpr SpecialKey control_keys[] = {
     {8, 0x0E, 8, 8, 127, 0x0E00},         // Backspace
     {9, 0x0F, 9, 0x0F00, 0x9400, 0},      // Tab
     {13, 0x1C, 13, 13, 10, 0},            // Enter
@@ -76,11 +78,7 @@ constexpr ControlKey control_keys[] = {
 // Extended keys: their code, their scan code, then the scan bytes of the
 // plain, Shift, Ctrl and Alt results. F11 and F12 store results away from
 // their scan codes.
-struct ExtendedKey {
-    int32_t code, scan_code, plain, shift, ctrl, alt;
-};
-
-constexpr ExtendedKey extended_keys[] = {
+constexpr SpecialKey extended_keys[] = {
     {0x8500, 0x57, 0x85, 0x85, 0x89, 0x8B},  // F11
     {0x8600, 0x58, 0x86, 0x86, 0x8A, 0x8C},  // F12
     {0x4700, 0x47, 0x47, 0x47, 0x77, 0x97},  // Home
@@ -95,7 +93,7 @@ constexpr ExtendedKey extended_keys[] = {
     {0x5300, 0x53, 0x53, 0x53, 0x93, 0xA3},  // Delete
 };
 
-constexpr void set_extended(Table& table, const ExtendedKey& key)
+constexpr void set_extended(Table& table, const SpecialKey& key)
 {
     table[256 + key.code / 256] = {key.code,          key.scan_code,     key.plain * 0x100,
                                    key.shift * 0x100, key.ctrl * 0x100, key.alt * 0x100};
@@ -116,7 +114,7 @@ constexpr Table build_table()
         }
     }
     set_character(table, ' ', 0x39, false);
-    for (const ControlKey& key : control_keys)
+    for (const SpecialKey& key : control_keys)
         table[key.code] = {key.code, key.scan_code, key.plain, key.shift, key.ctrl, key.alt};
 
     // Extended rows of codes without a key stay zero: such a code is stored
@@ -125,7 +123,7 @@ constexpr Table build_table()
         int32_t scan_code = 0x3B + f;
         set_extended(table, {scan_code * 0x100, scan_code, scan_code, 0x54 + f, 0x5E + f, 0x68 + f});
     }
-    for (const ExtendedKey& key : extended_keys)
+    for (const SpecialKey& key : extended_keys)
         set_extended(table, key);
     return table;
 }
