@@ -41,8 +41,8 @@ void window_setup_finished()
     setup_in_progress = false;
 }
 
-// SDL's boxes cannot name an owner window or hold other programs' windows,
-// so the owner is not used.
+// An SDL box can be owned only by a window SDL made, and none holds other
+// programs' windows, so the owner is not used.
 MessageBoxAnswer show_message_box(const std::string& title, const std::string& text,
                                   MessageBoxButtons buttons, MessageBoxOwner)
 {
