@@ -42,10 +42,14 @@ uint32_t BlendOne(uint32_t d, uint32_t s)
            Channel((s >> 8) & 0xFF, (d >> 8) & 0xFF, a) << 8 | Channel(s & 0xFF, d & 0xFF, a);
 }
 
-void BlendFill(uint32_t* HWY_RESTRICT pixels, int32_t count, uint32_t colour)
+void BlendFill(uint32_t* HWY_RESTRICT first, size_t stride, int32_t count, int32_t rows,
+               uint32_t colour)
 {
-    for (int32_t x = 0; x < count; ++x)
-        pixels[x] = BlendOne(pixels[x], colour);
+    for (int32_t y = 0; y < rows; ++y) {
+        uint32_t* pixels = first + size_t(y) * stride;
+        for (int32_t x = 0; x < count; ++x)
+            pixels[x] = BlendOne(pixels[x], colour);
+    }
 }
 
 // Every pixel of every row through pixel(destination, source).
@@ -434,7 +438,8 @@ void WalkCopy(const RowCopy& c, Kernel kernel)
 }
 
 
-void BlendFill(uint32_t* HWY_RESTRICT pixels, int32_t count, uint32_t colour)
+void BlendFill(uint32_t* HWY_RESTRICT first, size_t stride, int32_t count, int32_t rows,
+               uint32_t colour)
 {
     const D32 d32;
     const D16 d16;
@@ -457,15 +462,15 @@ void BlendFill(uint32_t* HWY_RESTRICT pixels, int32_t count, uint32_t colour)
     const ColourSource source{hn::Set(d32, colour)};
     if (a == 127 || a == 128) {
         auto half = [&](V32 s, V32 under) { return HalfAverage(s, under, mix(under)); };
-        WalkRow(pixels, Length(count), source, half, [&](V32 s, uint32_t* at) {
-            hn::StoreU(half(s, hn::LoadU(d32, at)), d32, at);
-        });
+        for (int32_t y = 0; y < rows; ++y)
+            WalkRow(first + size_t(y) * stride, Length(count), source, half,
+                    [&](V32 s, uint32_t* at) { hn::StoreU(half(s, hn::LoadU(d32, at)), d32, at); });
         return;
     }
     auto blend = [&](V32, V32 under) { return mix(under); };
-    WalkRow(pixels, Length(count), source, blend, [&](V32 s, uint32_t* at) {
-        hn::StoreU(blend(s, hn::LoadU(d32, at)), d32, at);
-    });
+    for (int32_t y = 0; y < rows; ++y)
+        WalkRow(first + size_t(y) * stride, Length(count), source, blend,
+                [&](V32 s, uint32_t* at) { hn::StoreU(blend(s, hn::LoadU(d32, at)), d32, at); });
 }
 
 void BlendRows(const RowCopy& copy)
@@ -507,9 +512,15 @@ void vector_copy_gathered_rows(const RowCopy& copy)
     HWY_DYNAMIC_DISPATCH(blend_kernels::CopyGatheredRows)(copy);
 }
 
+void vector_blend_fill_rows(uint32_t* first, size_t stride, int32_t count, int32_t rows,
+                           uint32_t colour)
+{
+    HWY_DYNAMIC_DISPATCH(blend_kernels::BlendFill)(first, stride, count, rows, colour);
+}
+
 void vector_blend_fill(uint32_t* pixels, int32_t count, uint32_t colour)
 {
-    HWY_DYNAMIC_DISPATCH(blend_kernels::BlendFill)(pixels, count, colour);
+    vector_blend_fill_rows(pixels, 0, count, 1, colour);
 }
 
 void vector_blend_row(uint32_t* destination, const uint32_t* source, int32_t count)

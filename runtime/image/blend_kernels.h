@@ -45,10 +45,15 @@ void vector_blend_rows(const RowCopy& copy);
 // columns is given.
 void vector_copy_gathered_rows(const RowCopy& copy);
 
-// Lays colour over count pixels. Any alpha.
+// Lays colour over count pixels of each of rows rows, stride pixels apart.
+// Any alpha.
+void vector_blend_fill_rows(uint32_t* first, size_t stride, int32_t count, int32_t rows,
+                           uint32_t colour);
+
+// One-row forms of the calls above.
+// Lays colour over count pixels.
 void vector_blend_fill(uint32_t* pixels, int32_t count, uint32_t colour);
 
-// One-row forms of the copies above.
 // Lays each of count source pixels over the destination pixel at the same
 // position. The rows do not overlap.
 void vector_blend_row(uint32_t* destination, const uint32_t* source, int32_t count);

@@ -11,8 +11,7 @@
 void blend_fill(uint32_t* first, size_t stride, int32_t count, int32_t rows, uint32_t colour)
 {
     if (blend_tables.vector_rows) {
-        for (int32_t y = 0; y < rows; ++y)
-            vector_blend_fill(first + size_t(y) * stride, count, colour);
+        vector_blend_fill_rows(first, stride, count, rows, colour);
         return;
     }
     uint32_t a = colour >> 24;

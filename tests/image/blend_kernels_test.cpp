@@ -1,8 +1,8 @@
 // The vector row kernels against blend_pixel, on every instruction-set
 // target compiled in that this processor runs: every (alpha, source,
 // destination) triple, and random rows of every short length at every
-// misalignment so that the loop tails are covered; whole copies of many rows
-// read through one column list.
+// misalignment so that the loop tails are covered; whole rectangles of many
+// rows, copies read through one column list and fills.
 #include "image_test_support.h"
 
 #include "runtime/image/blend_kernels.h"
@@ -169,10 +169,11 @@ TEST_F(BlendKernelTest, RowsOfEveryLengthAndMisalignment)
     });
 }
 
-// Whole copies: every destination row fed by its listed source row, read
-// contiguously or through a column list, across the bands the rows are
-// walked in; pixels between and around the rows must not change.
-TEST_F(BlendKernelTest, CopiesOfManyRows)
+// Whole rectangles: copies, every destination row fed by its listed source
+// row, read contiguously or through a column list, across the bands the rows
+// are walked in, and fills; pixels between and around the rows must not
+// change.
+TEST_F(BlendKernelTest, RectanglesOfManyRows)
 {
     struct Shape {
         int32_t width, height;
@@ -221,6 +222,20 @@ TEST_F(BlendKernelTest, CopiesOfManyRows)
                     const int32_t column = step == 0 ? first_column + x : columns[size_t(x)];
                     return source[size_t(rows[size_t(k)]) * source_stride + size_t(column)];
                 };
+                if (step == 0) {
+                    const uint32_t alphas[] = {1, 127, 128, 200};
+                    const uint32_t colour = alphas[random() % 4] << 24 | (random() & 0xFFFFFF);
+                    std::vector<uint32_t> expected = under, got = under;
+                    for (int32_t k = 0; k < shape.height; ++k)
+                        for (int32_t x = 0; x < shape.width; ++x) {
+                            uint32_t& p = expected[origin + size_t(k) * stride + size_t(x)];
+                            p = blend_pixel(p, colour);
+                        }
+                    vector_blend_fill_rows(got.data() + origin, stride, shape.width, shape.height,
+                                           colour);
+                    ASSERT_EQ(got, expected) << "fill: " << shape.width << "x" << shape.height
+                                             << ", colour " << colour;
+                }
                 for (bool blend : {true, false}) {
                     if (!blend && step == 0)
                         continue;
