@@ -1,8 +1,9 @@
 // The pixel work shared by filling and copying: the blended fill, the blended
-// and gathered row copies (contiguous or by a column list) and the fill rule for
-// one rectangle. The blended functions are the only places that blend many
-// pixels; they run on the vector kernels unless blend_tables.vector_rows is
-// off, and either way give the same bytes as blend_pixel.
+// and the gathered copies of a rectangle's rows (read contiguously or through
+// a column list) and the fill rule for one rectangle. The blended functions
+// are the only places that blend many pixels; they run on the vector kernels
+// unless blend_tables.vector_rows is off, and either way give the same bytes
+// as blend_pixel.
 //
 // Threads: program thread.
 #pragma once
