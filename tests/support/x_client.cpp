@@ -203,6 +203,16 @@ void XClient::hold_key(const std::string& keysym, int hold_ms)
     XSync(display, False);
 }
 
+bool XClient::caps_lock_on()
+{
+    Window root_return, child_return;
+    int root_x, root_y, x, y;
+    unsigned mask = 0;
+    XQueryPointer(display, DefaultRootWindow(display), &root_return, &child_return, &root_x,
+                  &root_y, &x, &y, &mask);
+    return (mask & LockMask) != 0;
+}
+
 bool XClient::wait_until_viewable(XWindowId window, int timeout_ms)
 {
     XSetErrorHandler(ignore_errors);

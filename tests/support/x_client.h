@@ -51,6 +51,8 @@ struct XClient {
     // Waits up to timeout_ms until window is mapped and viewable (keyboard
     // focus can only go to such a window).
     bool wait_until_viewable(XWindowId window, int timeout_ms);
+    // Whether the server's Caps Lock is on (its lock modifier is set).
+    bool caps_lock_on();
     // Presses keysym, holds it for hold_ms, releases it.
     void hold_key(const std::string& keysym, int hold_ms);
 };
