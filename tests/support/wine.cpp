@@ -75,8 +75,11 @@ std::string copy_windows_program(const std::string& exe, const std::vector<std::
             wanted.push_back(entry.path().filename().string());
     wanted.insert(wanted.end(), files.begin(), files.end());
     for (const std::string& file : wanted)
-        if (!fs::copy_file(windows_program(file), folder + "/" + file, error))
+        if (!fs::copy_file(windows_program(file), folder + "/" + file, error)) {
             ADD_FAILURE() << "cannot copy " << windows_program(file) << ": " << error.message();
+            fs::remove_all(folder, error);
+            return "";
+        }
     return folder;
 }
 
