@@ -83,10 +83,11 @@ void DemoRun::start(const DemoMedia& media, DemoAudio audio)
         wave_path = folder + "/out.wav";
         if (windows) {
             // The Windows build's writer would write 48 kHz float; the same
-            // format as the native build's keeps the sound checks alike.
+            // format as the native build's keeps the sound checks alike, and
+            // without dither its silence is all zeros, as there.
             std::string config = folder + "/alsoft.ini";
             std::ofstream(config) << "[general]\ndrivers=wave\nfrequency=44100\n"
-                                     "sample-type=int16\n[wave]\nfile="
+                                     "sample-type=int16\ndither=false\n[wave]\nfile="
                                   << windows_path(wave_path) << "\n";
             env.push_back({"ALSOFT_CONF", windows_path(config)});
         } else {

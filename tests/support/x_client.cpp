@@ -105,6 +105,14 @@ void XClient::type_key(const std::string& keysym, const std::vector<std::string>
     XSync(display, False);
 }
 
+void XClient::click(int x, int y)
+{
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+}
+
 void XClient::focus(XWindowId window)
 {
     XSetInputFocus(display, window, RevertToParent, CurrentTime);

@@ -32,6 +32,8 @@ struct XClient {
     void type_key(const std::string& keysym, const std::vector<std::string>& modifiers = {});
     void key_down(const std::string& keysym);
     void key_up(const std::string& keysym);
+    // Moves the pointer to (x, y) on the screen and clicks the first button.
+    void click(int x, int y);
     // Gives the keyboard focus to window.
     void focus(XWindowId window);
     // The root window's pixels as 0xRRGGBB words, rows from the top.
