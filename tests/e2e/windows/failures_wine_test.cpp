@@ -68,15 +68,24 @@ TEST(WindowsProgramUnderWine, CriticalErrorBoxEndsWithZeroAfterOK)
     ASSERT_NE(box, 0u) << program.stderr_text();
     // The box and the program's window come up together, and the window,
     // shown last, may take the activation from the box: the user clicks the
-    // box before typing.
-    ASSERT_NE(x.wait_for_window("Untitled", start_timeout_ms), 0u);
+    // box, away from its button, before typing, and again while the window
+    // has taken it back.
+    XWindowId window = x.wait_for_window("Untitled", start_timeout_ms);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(x.wait_until_viewable(window, 10000));
     int code = -1;
     EXPECT_FALSE(program.wait_for_exit(500, &code)) << "the box did not wait for its answer";
-    int left = 0, top = 0, width = 0, height = 0;
-    ASSERT_TRUE(x.window_geometry(box, &left, &top, &width, &height));
-    x.click(left + 8, top + 8);  // on the box, away from its button
-    ASSERT_NO_FATAL_FAILURE(answer_dialog(x, box, "Return"));
-    ASSERT_TRUE(program.wait_for_exit(exit_timeout_ms, &code)) << program.stderr_text();
+    bool ended = false;
+    for (int attempt = 1; attempt <= 5 && !ended; ++attempt) {
+        int left = 0, top = 0, width = 0, height = 0;
+        ASSERT_TRUE(x.window_geometry(box, &left, &top, &width, &height)) << "the box went";
+        x.click(left + 8, top + 8);
+        ASSERT_NO_FATAL_FAILURE(answer_dialog(x, box, "Return"));
+        ended = program.wait_for_exit(3000, &code);
+        if (!ended)
+            std::printf("attempt %d: the box did not take the key; again\n", attempt);
+    }
+    ASSERT_TRUE(ended) << program.stderr_text();
     EXPECT_EQ(code, 0);
     EXPECT_EQ(program.stderr_text().find("continued"), std::string::npos) << program.stderr_text();
 }
