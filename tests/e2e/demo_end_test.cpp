@@ -16,7 +16,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,17 +28,6 @@ constexpr int end_timeout_ms = 20000;
 // How long an end request may take before the process is ended without the
 // exit sequence; the program's own figure.
 constexpr double grace_seconds = 5.0;
-
-// A display name that no server answers: no socket and no lock file.
-std::string missing_display()
-{
-    namespace fs = std::filesystem;
-    for (int number = 731;; ++number) {
-        std::string digits = std::to_string(number);
-        if (!fs::exists("/tmp/.X11-unix/X" + digits) && !fs::exists("/tmp/.X" + digits + "-lock"))
-            return ":" + digits;
-    }
-}
 
 // Runs the copy in folder on display runs times, batch at a time side by
 // side, and describes every run that did not end with code 1 and a line

@@ -18,9 +18,6 @@ constexpr int start_timeout_ms = 30000;
 constexpr int exit_timeout_ms = 10000;
 const char* const dialog_title = "Unhandled Error #258";
 
-// The first phase-1 frame: pulse_green 155 without any copy of the star.
-constexpr uint32_t first_phase1_green = 0x009B00;
-
 FrameArea read_caption(DemoRun& demo)
 {
     return read_frame_area(*demo.x, caption_left, caption_top, caption_width, caption_height);
@@ -30,14 +27,6 @@ FrameArea read_caption(DemoRun& demo)
 FrameArea read_top_strip(DemoRun& demo)
 {
     return read_frame_area(*demo.x, 0, 0, frame_width, 40);
-}
-
-bool all_pixels(const FrameArea& area, uint32_t colour)
-{
-    for (uint32_t pixel : area.pixels)
-        if (pixel != colour)
-            return false;
-    return !area.empty();
 }
 
 // Frame pixels outside the window's rectangle that are not colour.
@@ -59,14 +48,6 @@ long others_outside(DemoRun& demo, XWindowId window, uint32_t colour)
     return others;
 }
 
-// Answers a dialog by typing key into it.
-void answer(DemoRun& demo, XWindowId dialog, const std::string& key)
-{
-    ASSERT_TRUE(demo.x->wait_until_viewable(dialog, 5000));
-    demo.x->focus(dialog);
-    demo.x->type_key(key);
-}
-
 TEST(DemoMedia, WithoutTheStarEveryCopyAsksAndYesGoesOnWithoutIt)
 {
     MapWatch dialogs(private_display());
@@ -81,7 +62,7 @@ TEST(DemoMedia, WithoutTheStarEveryCopyAsksAndYesGoesOnWithoutIt)
         ASSERT_NE(dialog, 0u) << "dialog " << shown << " never came";
         ASSERT_TRUE(all_pixels(read_top_strip(demo), 0x000000))
             << "a frame was shown after " << shown - 1 << " dialogs";
-        ASSERT_NO_FATAL_FAILURE(answer(demo, dialog, "Return"));
+        ASSERT_NO_FATAL_FAILURE(answer_dialog(*demo.x, dialog, "Return"));
     }
     XWindowId dialog = dialogs.next_mapped(dialog_title, 5000);
     ASSERT_NE(dialog, 0u) << "the second frame asks no more";
@@ -92,7 +73,7 @@ TEST(DemoMedia, WithoutTheStarEveryCopyAsksAndYesGoesOnWithoutIt)
     EXPECT_EQ(others_outside(demo, dialog, first_phase1_green), 0);
 
     // No ends the program.
-    ASSERT_NO_FATAL_FAILURE(answer(demo, dialog, "Escape"));
+    ASSERT_NO_FATAL_FAILURE(answer_dialog(*demo.x, dialog, "Escape"));
     int code = -1;
     ASSERT_TRUE(demo.ended_within(exit_timeout_ms, &code));
     EXPECT_EQ(code, 0) << demo.child.stderr_text();
@@ -128,14 +109,14 @@ TEST(DemoMedia, WithoutTheOwlPhase1RunsAndEachPhase2FrameAsks)
 
     // Yes goes on without the picture: the cleared, faded frame 350 shows,
     // and the next frame asks again, once.
-    ASSERT_NO_FATAL_FAILURE(answer(demo, dialog, "Return"));
+    ASSERT_NO_FATAL_FAILURE(answer_dialog(*demo.x, dialog, "Return"));
     dialog = dialogs.next_mapped(dialog_title, 5000);
     ASSERT_NE(dialog, 0u);
     ASSERT_GE(poll_until([&] { return all_pixels(read_top_strip(demo), 0x000000); }, 3000, 10), 0)
         << "frame 350 did not follow the first answer";
     EXPECT_EQ(others_outside(demo, dialog, 0x000000), 0);
 
-    ASSERT_NO_FATAL_FAILURE(answer(demo, dialog, "Escape"));
+    ASSERT_NO_FATAL_FAILURE(answer_dialog(*demo.x, dialog, "Escape"));
     int code = -1;
     ASSERT_TRUE(demo.ended_within(exit_timeout_ms, &code));
     EXPECT_EQ(code, 0) << demo.child.stderr_text();

@@ -1,8 +1,8 @@
 // The demo program as end-to-end tests run it: a copy of the built program
-// with the media chosen, in a fresh folder, on the private X server, with
-// its sound silenced or written to a WAV file; and its frame read back from
-// the screen, where full screen shows it at exactly twice its size.
-// Single-threaded.
+// (or of the Windows build's demo.exe, run under Wine) with the media chosen,
+// in a fresh folder, on the private X server, with its sound silenced or
+// written to a WAV file; and its frame read back from the screen, where full
+// screen shows it at exactly twice its size. Single-threaded.
 #pragma once
 
 #include "tests/support/process.h"
@@ -50,7 +50,12 @@ enum class DemoAudio {
     wave_file,   // OpenAL Soft's wave writer, into wave_path
 };
 
+// Which demo a run starts: this build's own, or the Windows build's demo.exe
+// with its DLLs, under Wine.
+enum class DemoBuild { native, windows };
+
 struct DemoRun {
+    DemoBuild build = DemoBuild::native;
     std::string folder;     // the copy's folder, removed at the end
     std::string wave_path;  // the wave writer's file, for DemoAudio::wave_file
     std::unique_ptr<XClient> x;
@@ -66,6 +71,8 @@ struct DemoRun {
     void start(const DemoMedia& media, DemoAudio audio);
     // Only the copy: the demo and the media chosen in a fresh folder.
     void copy_program(const DemoMedia& media);
+    // The copy's program file.
+    std::string program() const;
     // Seconds from the start of the program to the monotonic time ms.
     double seconds_since_start(long long ms) const { return (ms - started_ms) / 1000.0; }
     bool ended_within(int timeout_ms, int* exit_code) { return child.wait_for_exit(timeout_ms, exit_code); }
@@ -77,11 +84,15 @@ struct DemoRun {
         return wave_opened_ms + static_cast<long long>(seconds_in_file * 1000);
     }
 
-    DemoRun() = default;
+    explicit DemoRun(DemoBuild build = DemoBuild::native) : build(build) {}
     DemoRun(const DemoRun&) = delete;
     DemoRun& operator=(const DemoRun&) = delete;
     ~DemoRun();
 };
+
+// Answers a dialog of the program's by typing key into it, focused first:
+// without a window manager keys reach only the focused window.
+void answer_dialog(XClient& x, XWindowId dialog, const std::string& key);
 
 // Calls condition every poll_ms until it holds or timeout_ms pass; the
 // monotonic time at which it held, or -1.

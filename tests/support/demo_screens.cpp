@@ -149,6 +149,12 @@ long green_background_pixels(const FrameArea& area)
     return std::count_if(area.pixels.begin(), area.pixels.end(), green_background);
 }
 
+bool all_pixels(const FrameArea& area, uint32_t colour)
+{
+    return !area.empty() && std::all_of(area.pixels.begin(), area.pixels.end(),
+                                         [&](uint32_t pixel) { return pixel == colour; });
+}
+
 std::string phase1_fault(const FrameArea& frame, bool prompted)
 {
     if (!covers(frame, 0, 0, frame_width, frame_height))

@@ -32,3 +32,7 @@ std::string phase2_fault(const FrameArea& frame, bool prompted = false);
 // Pixels of a pure green level from 8 to 248, as only phase 1's background
 // makes them.
 long green_background_pixels(const FrameArea& area);
+// Every pixel of area is colour (0xRRGGBB), and area is not empty.
+bool all_pixels(const FrameArea& area, uint32_t colour);
+// The first phase-1 frame: pulse_green 155 without any copy of the star.
+constexpr uint32_t first_phase1_green = 0x009B00;

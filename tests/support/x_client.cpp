@@ -105,6 +105,14 @@ void XClient::type_key(const std::string& keysym, const std::vector<std::string>
     XSync(display, False);
 }
 
+void XClient::click(int x, int y)
+{
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+}
+
 void XClient::focus(XWindowId window)
 {
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
@@ -201,6 +209,16 @@ void XClient::hold_key(const std::string& keysym, int hold_ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(hold_ms));
     key_up(keysym);
     XSync(display, False);
+}
+
+bool XClient::caps_lock_on()
+{
+    Window root_return, child_return;
+    int root_x, root_y, x, y;
+    unsigned mask = 0;
+    XQueryPointer(display, DefaultRootWindow(display), &root_return, &child_return, &root_x,
+                  &root_y, &x, &y, &mask);
+    return (mask & LockMask) != 0;
 }
 
 bool XClient::wait_until_viewable(XWindowId window, int timeout_ms)

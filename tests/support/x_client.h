@@ -32,6 +32,8 @@ struct XClient {
     void type_key(const std::string& keysym, const std::vector<std::string>& modifiers = {});
     void key_down(const std::string& keysym);
     void key_up(const std::string& keysym);
+    // Moves the pointer to (x, y) on the screen and clicks the first button.
+    void click(int x, int y);
     // Gives the keyboard focus to window.
     void focus(XWindowId window);
     // The root window's pixels as 0xRRGGBB words, rows from the top.
@@ -51,6 +53,8 @@ struct XClient {
     // Waits up to timeout_ms until window is mapped and viewable (keyboard
     // focus can only go to such a window).
     bool wait_until_viewable(XWindowId window, int timeout_ms);
+    // Whether the server's Caps Lock is on (its lock modifier is set).
+    bool caps_lock_on();
     // Presses keysym, holds it for hold_ms, releases it.
     void hold_key(const std::string& keysym, int hold_ms);
 };

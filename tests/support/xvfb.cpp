@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <thread>
@@ -89,4 +90,14 @@ std::string private_display(const XvfbOptions& options)
     }
     ADD_FAILURE() << "no Xvfb could be started";
     return ":0";
+}
+
+std::string missing_display()
+{
+    namespace fs = std::filesystem;
+    for (int number = 731;; ++number) {
+        std::string digits = std::to_string(number);
+        if (!fs::exists("/tmp/.X11-unix/X" + digits) && !fs::exists("/tmp/.X" + digits + "-lock"))
+            return ":" + digits;
+    }
 }

@@ -14,3 +14,6 @@ struct XvfbOptions {
 // Starts (once per process and size) an Xvfb and returns its DISPLAY name,
 // such as ":57". Fails the calling test when no server can be started.
 std::string private_display(const XvfbOptions& options = {});
+
+// A display name that no server answers: no socket and no lock file.
+std::string missing_display();

@@ -1,6 +1,7 @@
 // A small program on the runtime for the lifecycle tests. With the argument
 // "cwd" it reports its current directory and ends; otherwise it raises
-// ErrorCode 258 at line 67 and, if the user continues, says so and ends.
+// ErrorCode 258 (with "critical": the critical 301) at line 67 and, if the
+// user continues, says so and ends.
 #include "runtime/core/core_state.h"
 #include "runtime/program/lifecycle.h"
 #include "runtime/core/script_support.h"
@@ -23,7 +24,7 @@ void script()
         stop_program_thread();
     }
     std::fprintf(stderr, "started at %d ms\n", static_cast<int>(clock_ms()));
-    raise_error(258);
+    raise_error(core.command_line == "critical" ? 301 : 258);
     end_statement(67);
     std::fprintf(stderr, "continued\n");
     std::fflush(stderr);
