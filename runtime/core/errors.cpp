@@ -58,7 +58,8 @@ void raise_error(ErrorCode code)
 {
     FatalError fatal;
     if (fatal_error(code, &fatal)) {
-        show_message_box(fatal.title, fatal.text, MessageBoxButtons::ok);
+        show_message_box(fatal.title, fatal.text, MessageBoxButtons::ok,
+                         MessageBoxOwner::program_window_system_modal);
         exit_process(0);
     }
     if (core.pending_error.load() != 0)
@@ -96,10 +97,11 @@ void report_error(uint32_t line)
         exit_process(0);
     }
     if (critical) {
-        show_message_box(title, message, MessageBoxButtons::ok);
+        show_message_box(title, message, MessageBoxButtons::ok, MessageBoxOwner::program_window);
         exit_process(0);
     }
-    if (show_message_box(title, message, MessageBoxButtons::yes_no) == MessageBoxAnswer::no) {
+    if (show_message_box(title, message, MessageBoxButtons::yes_no,
+                         MessageBoxOwner::program_window_system_modal) == MessageBoxAnswer::no) {
         core.stop_requested = 1;
         stop_program_thread();
     }

@@ -203,7 +203,7 @@ void build_frame()
         int32_t index = claim_frame_slot(order);
         if (index < 0) {
             show_message_box("Alert", "Software frame buffer: Failed to find available frame",
-                             MessageBoxButtons::ok);
+                             MessageBoxButtons::ok, MessageBoxOwner::none);
             return;
         }
         FrameSlot& slot = presentation.slots[index];

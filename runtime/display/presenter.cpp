@@ -35,13 +35,14 @@ bool ensure_frame_texture(const FrameSlot& slot, int64_t order)
         p.current_texture = 0;
     }
     if (!slot.pixels) {
-        show_message_box("Alert", "Invalid software_screen_hardware_frame!", MessageBoxButtons::ok);
+        show_message_box("Alert", "Invalid software_screen_hardware_frame!", MessageBoxButtons::ok,
+                         MessageBoxOwner::none);
         return false;
     }
     FrameTexture texture;
     if (!make_frame_texture(slot.pixels.get(), slot.width, slot.height, &texture)) {
         show_message_box("Alert", "Invalid software_screen_hardware_frame!!",
-                         MessageBoxButtons::ok);
+                         MessageBoxButtons::ok, MessageBoxOwner::none);
         return false;
     }
     p.current_texture = texture.name;

@@ -67,8 +67,10 @@ bool make_frame_texture(const uint8_t* pixels, int32_t width, int32_t height, Fr
         out->mipmapped = true;
         return true;
     }
-    show_message_box("Alert", "gluBuild2DMipmaps failed", MessageBoxButtons::ok);
-    show_message_box("Alert", std::to_string(error), MessageBoxButtons::ok);
+    show_message_box("Alert", "gluBuild2DMipmaps failed", MessageBoxButtons::ok,
+                     MessageBoxOwner::none);
+    show_message_box("Alert", std::to_string(error), MessageBoxButtons::ok,
+                     MessageBoxOwner::none);
     graphics_delete_texture(name);
     out->name = 0;
     return false;

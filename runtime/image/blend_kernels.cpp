@@ -42,31 +42,36 @@ uint32_t BlendOne(uint32_t d, uint32_t s)
            Channel((s >> 8) & 0xFF, (d >> 8) & 0xFF, a) << 8 | Channel(s & 0xFF, d & 0xFF, a);
 }
 
-void BlendFill(uint32_t* HWY_RESTRICT pixels, int32_t count, uint32_t colour)
+void BlendFill(uint32_t* HWY_RESTRICT first, size_t stride, int32_t count, int32_t rows,
+               uint32_t colour)
 {
-    for (int32_t x = 0; x < count; ++x)
-        pixels[x] = BlendOne(pixels[x], colour);
+    for (int32_t y = 0; y < rows; ++y) {
+        uint32_t* pixels = first + size_t(y) * stride;
+        for (int32_t x = 0; x < count; ++x)
+            pixels[x] = BlendOne(pixels[x], colour);
+    }
 }
 
-void BlendRow(uint32_t* HWY_RESTRICT destination, const uint32_t* HWY_RESTRICT source,
-              int32_t count)
+// Every pixel of every row through pixel(destination, source).
+template <class Pixel>
+void WalkCopy(const RowCopy& c, Pixel pixel)
 {
-    for (int32_t x = 0; x < count; ++x)
-        destination[x] = BlendOne(destination[x], source[x]);
+    for (int32_t k = 0; k < c.height; ++k) {
+        uint32_t* out = c.destination + size_t(k) * c.destination_stride;
+        const uint32_t* in = c.source + size_t(c.rows[k]) * c.source_stride;
+        for (int32_t x = 0; x < c.width; ++x)
+            out[x] = pixel(out[x], in[c.columns ? c.columns[x] : c.first_column + x]);
+    }
 }
 
-void BlendGathered(uint32_t* HWY_RESTRICT destination, const uint32_t* HWY_RESTRICT source_row,
-                   int32_t, const int32_t* HWY_RESTRICT columns, int32_t count)
+void BlendRows(const RowCopy& copy)
 {
-    for (int32_t x = 0; x < count; ++x)
-        destination[x] = BlendOne(destination[x], source_row[columns[x]]);
+    WalkCopy(copy, BlendOne);
 }
 
-void CopyGathered(uint32_t* HWY_RESTRICT destination, const uint32_t* HWY_RESTRICT source_row,
-                  int32_t, const int32_t* HWY_RESTRICT columns, int32_t count)
+void CopyGatheredRows(const RowCopy& copy)
 {
-    for (int32_t x = 0; x < count; ++x)
-        destination[x] = source_row[columns[x]];
+    WalkCopy(copy, [](uint32_t, uint32_t s) { return s; });
 }
 
 #else
@@ -245,64 +250,10 @@ HWY_INLINE void WalkRow(uint32_t* HWY_RESTRICT destination, size_t n, const Sour
     }
 }
 
-struct RowSource {
-    const uint32_t* HWY_RESTRICT row;
-    V32 At(size_t x) const { return hn::LoadU(D32(), row + x); }
-    V32 First(size_t n) const { return LoadFirst(row, n); }
-};
-
-// Columns of a scaled or mirrored copy run one way with steps of at most a
-// few pixels, so a vector of them mostly falls within one or two vectors of
-// the source row: those are loaded whole and their lanes picked by
-// permutation, which is far cheaper than a gather of single pixels. Any
-// other list of columns is gathered.
-struct GatheredSource {
-    const uint32_t* HWY_RESTRICT row;
-    size_t width;  // pixels in the row
-    const int32_t* HWY_RESTRICT columns;
-
-    V32 At(size_t x) const
-    {
-        const D32 d32;
-        const DI32 di32;
-        const size_t lanes = hn::Lanes(d32);
-        const hn::Vec<DI32> index = hn::LoadU(di32, columns + x);
-        if (width >= lanes) {
-            const size_t span = width >= 2 * lanes ? 2 * lanes : lanes;
-            const size_t first = size_t(columns[x]);
-            const size_t last = size_t(columns[x + lanes - 1]);
-            const size_t base = std::min(std::min(first, last), width - span);
-            const V32 offset = hn::Sub(hn::BitCast(d32, index), hn::Set(d32, uint32_t(base)));
-            const auto in_first = hn::Lt(offset, hn::Set(d32, uint32_t(lanes)));
-            if (hn::AllTrue(d32, in_first))
-                return hn::TableLookupLanes(hn::LoadU(d32, row + base),
-                                            hn::IndicesFromVec(d32, offset));
-            if (span == 2 * lanes &&
-                hn::AllTrue(d32, hn::Lt(offset, hn::Set(d32, uint32_t(span))))) {
-                const auto lane = hn::IndicesFromVec(
-                    d32, hn::And(offset, hn::Set(d32, uint32_t(lanes - 1))));
-                return hn::IfThenElse(in_first,
-                                      hn::TableLookupLanes(hn::LoadU(d32, row + base), lane),
-                                      hn::TableLookupLanes(hn::LoadU(d32, row + base + lanes),
-                                                           lane));
-            }
-        }
-        return hn::GatherIndex(d32, row, index);
-    }
-    V32 First(size_t n) const { return GatherFirst(row, columns, n); }
-};
-
 struct ColourSource {
     V32 colour;
     V32 At(size_t) const { return colour; }
     V32 First(size_t) const { return colour; }
-};
-
-struct OverFn {
-    V32 operator()(V32 s, V32 under) const { return Over(s, under); }
-};
-struct StoreOverFn {
-    void operator()(V32 s, uint32_t* at) const { StoreOver(s, at); }
 };
 
 size_t Length(int32_t count)
@@ -310,7 +261,185 @@ size_t Length(int32_t count)
     return size_t(count > 0 ? count : 0);
 }
 
-void BlendFill(uint32_t* HWY_RESTRICT pixels, int32_t count, uint32_t colour)
+// How one vector position of a copy reads its source pixels from any source
+// row, worked out once for all rows.
+
+// Pixels first onwards of the row.
+struct Contiguous {
+    size_t first;
+    V32 Pick(const uint32_t* HWY_RESTRICT row) const { return hn::LoadU(D32(), row + first); }
+};
+
+// Columns of a scaled or mirrored copy run one way with steps of at most a
+// few pixels, so a vector of them mostly falls within one or two vectors of
+// the source row: those are loaded whole and their lanes picked by
+// permutation, which is far cheaper than a gather of single pixels.
+using Lanes32 = decltype(hn::IndicesFromVec(D32(), hn::Zero(D32())));
+
+struct WithinOne {
+    size_t base;
+    Lanes32 lane;
+    V32 Pick(const uint32_t* HWY_RESTRICT row) const
+    {
+        return hn::TableLookupLanes(hn::LoadU(D32(), row + base), lane);
+    }
+};
+
+struct WithinTwo {
+    size_t base;
+    Lanes32 lane;
+    hn::Mask<D32> in_first;
+    V32 Pick(const uint32_t* HWY_RESTRICT row) const
+    {
+        const D32 d32;
+        return hn::IfThenElse(in_first, hn::TableLookupLanes(hn::LoadU(d32, row + base), lane),
+                              hn::TableLookupLanes(
+                                  hn::LoadU(d32, row + base + hn::Lanes(d32)), lane));
+    }
+};
+
+// Any other list of columns.
+struct Scattered {
+    hn::Vec<DI32> index;
+    V32 Pick(const uint32_t* HWY_RESTRICT row) const
+    {
+        return hn::GatherIndex(D32(), row, index);
+    }
+};
+
+// Calls visit with the reader of the vector of destination pixels x onwards.
+template <class Visit>
+HWY_INLINE void WithReader(const RowCopy& c, size_t x, Visit visit)
+{
+    if (!c.columns) {
+        visit(Contiguous{size_t(c.first_column) + x});
+        return;
+    }
+    const D32 d32;
+    const DI32 di32;
+    const size_t lanes = hn::Lanes(d32);
+    const size_t width = Length(c.source_width);
+    const hn::Vec<DI32> index = hn::LoadU(di32, c.columns + x);
+    if (width >= lanes) {
+        const size_t span = width >= 2 * lanes ? 2 * lanes : lanes;
+        const size_t first = size_t(c.columns[x]);
+        const size_t last = size_t(c.columns[x + lanes - 1]);
+        const size_t base = std::min(std::min(first, last), width - span);
+        const V32 offset = hn::Sub(hn::BitCast(d32, index), hn::Set(d32, uint32_t(base)));
+        const auto in_first = hn::Lt(offset, hn::Set(d32, uint32_t(lanes)));
+        if (hn::AllTrue(d32, in_first)) {
+            visit(WithinOne{base, hn::IndicesFromVec(d32, offset)});
+            return;
+        }
+        if (span == 2 * lanes && hn::AllTrue(d32, hn::Lt(offset, hn::Set(d32, uint32_t(span))))) {
+            visit(WithinTwo{base,
+                            hn::IndicesFromVec(
+                                d32, hn::And(offset, hn::Set(d32, uint32_t(lanes - 1)))),
+                            in_first});
+            return;
+        }
+    }
+    visit(Scattered{index});
+}
+
+// What a copy does with the source pixels: Over gives the new pixels over
+// under, Store stores them at a place.
+struct BlendPixelsOver {
+    V32 Over(V32 s, V32 under) const { return blend_kernels::HWY_NAMESPACE::Over(s, under); }
+    void Store(V32 s, uint32_t* HWY_RESTRICT at) const { StoreOver(s, at); }
+};
+
+struct CopyPixels {
+    V32 Over(V32 s, V32) const { return s; }
+    void Store(V32 s, uint32_t* HWY_RESTRICT at) const { hn::StoreU(s, D32(), at); }
+};
+
+// Rows of a band, as the source rows feeding them and the first destination
+// row; a band is short enough that its rows stay in the first-level cache
+// while each vector position is walked down it.
+constexpr size_t band_rows = 48;
+
+struct Band {
+    const uint32_t* in[band_rows];
+    uint32_t* out;
+    size_t stride;
+    size_t rows;
+};
+
+template <class Kernel, class Reader>
+HWY_INLINE void StoreDown(const Band& band, size_t x, const Reader& reader, Kernel kernel)
+{
+    uint32_t* HWY_RESTRICT out = band.out + x;
+    for (size_t k = 0; k < band.rows; ++k, out += band.stride)
+        kernel.Store(reader.Pick(band.in[k]), out);
+}
+
+// The vector flush with the rows' end: its lanes in done are pixels the
+// vector before it has already given, and keep them.
+template <class Kernel, class Reader>
+HWY_INLINE void StoreEndDown(const Band& band, size_t x, hn::Mask<D32> done,
+                             const Reader& reader, Kernel kernel)
+{
+    const D32 d32;
+    uint32_t* HWY_RESTRICT out = band.out + x;
+    for (size_t k = 0; k < band.rows; ++k, out += band.stride) {
+        const V32 under = hn::LoadU(d32, out);
+        hn::StoreU(hn::IfThenElse(done, under, kernel.Over(reader.Pick(band.in[k]), under)),
+                   d32, out);
+    }
+}
+
+// Rows shorter than a vector, one at a time.
+template <class Kernel>
+HWY_INLINE void StoreShortRows(const RowCopy& c, const Band& band, size_t n, Kernel kernel)
+{
+    uint32_t* HWY_RESTRICT out = band.out;
+    for (size_t k = 0; k < band.rows; ++k, out += band.stride) {
+        const V32 s = c.columns ? GatherFirst(band.in[k], c.columns, n)
+                                : LoadFirst(band.in[k] + c.first_column, n);
+        StoreFirst(kernel.Over(s, LoadFirst(out, n)), out, n);
+    }
+}
+
+template <class Kernel>
+void WalkCopy(const RowCopy& c, Kernel kernel)
+{
+    const D32 d32;
+    const size_t lanes = hn::Lanes(d32);
+    const size_t n = Length(c.width);
+    const size_t height = Length(c.height);
+    if (n == 0 || height == 0)
+        return;
+    // Bands of equal height, so that no band is left with a few rows.
+    const size_t bands = (height + band_rows - 1) / band_rows;
+    const size_t rows_per_band = (height + bands - 1) / bands;
+    Band band;
+    band.stride = c.destination_stride;
+    for (size_t k0 = 0; k0 < height; k0 += rows_per_band) {
+        band.rows = std::min(rows_per_band, height - k0);
+        band.out = c.destination + k0 * c.destination_stride;
+        for (size_t k = 0; k < band.rows; ++k)
+            band.in[k] = c.source + size_t(c.rows[k0 + k]) * c.source_stride;
+        if (n < lanes) {
+            StoreShortRows(c, band, n, kernel);
+            continue;
+        }
+        const size_t whole = n - n % lanes;
+        for (size_t x = 0; x < whole; x += lanes)
+            WithReader(c, x, [&](const auto& reader) { StoreDown(band, x, reader, kernel); });
+        if (whole < n) {
+            const size_t last = n - lanes;
+            const auto done = hn::FirstN(d32, whole - last);
+            WithReader(c, last, [&](const auto& reader) {
+                StoreEndDown(band, last, done, reader, kernel);
+            });
+        }
+    }
+}
+
+
+void BlendFill(uint32_t* HWY_RESTRICT first, size_t stride, int32_t count, int32_t rows,
+               uint32_t colour)
 {
     const D32 d32;
     const D16 d16;
@@ -333,38 +462,25 @@ void BlendFill(uint32_t* HWY_RESTRICT pixels, int32_t count, uint32_t colour)
     const ColourSource source{hn::Set(d32, colour)};
     if (a == 127 || a == 128) {
         auto half = [&](V32 s, V32 under) { return HalfAverage(s, under, mix(under)); };
-        WalkRow(pixels, Length(count), source, half, [&](V32 s, uint32_t* at) {
-            hn::StoreU(half(s, hn::LoadU(d32, at)), d32, at);
-        });
+        for (int32_t y = 0; y < rows; ++y)
+            WalkRow(first + size_t(y) * stride, Length(count), source, half,
+                    [&](V32 s, uint32_t* at) { hn::StoreU(half(s, hn::LoadU(d32, at)), d32, at); });
         return;
     }
     auto blend = [&](V32, V32 under) { return mix(under); };
-    WalkRow(pixels, Length(count), source, blend, [&](V32 s, uint32_t* at) {
-        hn::StoreU(blend(s, hn::LoadU(d32, at)), d32, at);
-    });
+    for (int32_t y = 0; y < rows; ++y)
+        WalkRow(first + size_t(y) * stride, Length(count), source, blend,
+                [&](V32 s, uint32_t* at) { hn::StoreU(blend(s, hn::LoadU(d32, at)), d32, at); });
 }
 
-void BlendRow(uint32_t* HWY_RESTRICT destination, const uint32_t* HWY_RESTRICT source,
-              int32_t count)
+void BlendRows(const RowCopy& copy)
 {
-    WalkRow(destination, Length(count), RowSource{source}, OverFn(), StoreOverFn());
+    WalkCopy(copy, BlendPixelsOver());
 }
 
-void BlendGathered(uint32_t* HWY_RESTRICT destination, const uint32_t* HWY_RESTRICT source_row,
-                   int32_t source_width, const int32_t* HWY_RESTRICT columns, int32_t count)
+void CopyGatheredRows(const RowCopy& copy)
 {
-    WalkRow(destination, Length(count),
-            GatheredSource{source_row, Length(source_width), columns}, OverFn(),
-            StoreOverFn());
-}
-
-void CopyGathered(uint32_t* HWY_RESTRICT destination, const uint32_t* HWY_RESTRICT source_row,
-                  int32_t source_width, const int32_t* HWY_RESTRICT columns, int32_t count)
-{
-    auto copy = [](V32 s, V32) { return s; };
-    WalkRow(destination, Length(count),
-            GatheredSource{source_row, Length(source_width), columns}, copy,
-            [](V32 s, uint32_t* at) { hn::StoreU(s, D32(), at); });
+    WalkCopy(copy, CopyPixels());
 }
 
 #endif
@@ -381,34 +497,51 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace blend_kernels {
 HWY_EXPORT(BlendFill);
-HWY_EXPORT(BlendRow);
-HWY_EXPORT(BlendGathered);
-HWY_EXPORT(CopyGathered);
+HWY_EXPORT(BlendRows);
+HWY_EXPORT(CopyGatheredRows);
 HWY_EXPORT(Target);
 }  // namespace blend_kernels
 
+void vector_blend_rows(const RowCopy& copy)
+{
+    HWY_DYNAMIC_DISPATCH(blend_kernels::BlendRows)(copy);
+}
+
+void vector_copy_gathered_rows(const RowCopy& copy)
+{
+    HWY_DYNAMIC_DISPATCH(blend_kernels::CopyGatheredRows)(copy);
+}
+
+void vector_blend_fill_rows(uint32_t* first, size_t stride, int32_t count, int32_t rows,
+                           uint32_t colour)
+{
+    HWY_DYNAMIC_DISPATCH(blend_kernels::BlendFill)(first, stride, count, rows, colour);
+}
+
 void vector_blend_fill(uint32_t* pixels, int32_t count, uint32_t colour)
 {
-    HWY_DYNAMIC_DISPATCH(blend_kernels::BlendFill)(pixels, count, colour);
+    vector_blend_fill_rows(pixels, 0, count, 1, colour);
 }
 
 void vector_blend_row(uint32_t* destination, const uint32_t* source, int32_t count)
 {
-    HWY_DYNAMIC_DISPATCH(blend_kernels::BlendRow)(destination, source, count);
+    const int32_t row = 0;
+    vector_blend_rows({destination, 0, source, 0, count, &row, 1, nullptr, 0, count});
 }
 
 void vector_blend_gathered(uint32_t* destination, const uint32_t* source_row,
                            int32_t source_width, const int32_t* columns, int32_t count)
 {
-    HWY_DYNAMIC_DISPATCH(blend_kernels::BlendGathered)(destination, source_row, source_width,
-                                                       columns, count);
+    const int32_t row = 0;
+    vector_blend_rows({destination, 0, source_row, 0, source_width, &row, 1, columns, 0, count});
 }
 
 void vector_copy_gathered(uint32_t* destination, const uint32_t* source_row,
                           int32_t source_width, const int32_t* columns, int32_t count)
 {
-    HWY_DYNAMIC_DISPATCH(blend_kernels::CopyGathered)(destination, source_row, source_width,
-                                                      columns, count);
+    const int32_t row = 0;
+    vector_copy_gathered_rows(
+        {destination, 0, source_row, 0, source_width, &row, 1, columns, 0, count});
 }
 
 int64_t vector_blend_target()

@@ -3,7 +3,6 @@
 // Threads: program thread. The tables are read-only here.
 #include "runtime/image/pixel_rows.h"
 
-#include "runtime/image/blend_kernels.h"
 #include "runtime/image/colour.h"
 
 #include <algorithm>
@@ -12,8 +11,7 @@
 void blend_fill(uint32_t* first, size_t stride, int32_t count, int32_t rows, uint32_t colour)
 {
     if (blend_tables.vector_rows) {
-        for (int32_t y = 0; y < rows; ++y)
-            vector_blend_fill(first + size_t(y) * stride, count, colour);
+        vector_blend_fill_rows(first, stride, count, rows, colour);
         return;
     }
     uint32_t a = colour >> 24;
@@ -45,36 +43,42 @@ void blend_fill(uint32_t* first, size_t stride, int32_t count, int32_t rows, uin
     }
 }
 
-void blend_row(uint32_t* destination, const uint32_t* source, int32_t count)
+namespace {
+
+// Every pixel of the copy's rows through pixel(destination, source).
+template <class Pixel>
+void table_rows(const RowCopy& c, Pixel pixel)
 {
-    if (blend_tables.vector_rows) {
-        vector_blend_row(destination, source, count);
-        return;
+    for (int32_t k = 0; k < c.height; ++k) {
+        uint32_t* out = c.destination + size_t(k) * c.destination_stride;
+        const uint32_t* in = c.source + size_t(c.rows[k]) * c.source_stride;
+        if (c.columns)
+            for (int32_t x = 0; x < c.width; ++x)
+                out[x] = pixel(out[x], in[c.columns[x]]);
+        else
+            for (int32_t x = 0; x < c.width; ++x)
+                out[x] = pixel(out[x], in[c.first_column + x]);
     }
-    for (int32_t x = 0; x < count; ++x)
-        destination[x] = blend_pixel(destination[x], source[x]);
 }
 
-void blend_gathered_row(uint32_t* destination, const uint32_t* source_row,
-                        int32_t source_width, const int32_t* columns, int32_t count)
+}  // namespace
+
+void blend_rows(const RowCopy& copy)
 {
     if (blend_tables.vector_rows) {
-        vector_blend_gathered(destination, source_row, source_width, columns, count);
+        vector_blend_rows(copy);
         return;
     }
-    for (int32_t x = 0; x < count; ++x)
-        destination[x] = blend_pixel(destination[x], source_row[columns[x]]);
+    table_rows(copy, blend_pixel);
 }
 
-void copy_gathered_row(uint32_t* destination, const uint32_t* source_row,
-                       int32_t source_width, const int32_t* columns, int32_t count)
+void copy_gathered_rows(const RowCopy& copy)
 {
     if (blend_tables.vector_rows) {
-        vector_copy_gathered(destination, source_row, source_width, columns, count);
+        vector_copy_gathered_rows(copy);
         return;
     }
-    for (int32_t x = 0; x < count; ++x)
-        destination[x] = source_row[columns[x]];
+    table_rows(copy, [](uint32_t, uint32_t s) { return s; });
 }
 
 void fill_pixels(ImageRecord& image, int32_t x1, int32_t y1, int32_t x2, int32_t y2,

@@ -50,23 +50,15 @@ const uint8_t* palette_source(const uint8_t* in_row, const CopyPlan& plan,
     return gathered.data();
 }
 
-// One destination row from source row in_row, read at the plan's columns.
+// One destination row from source row in_row, read at the plan's columns:
+// a palette row, or a 32-bit row copied unscaled without blending.
 template <Transfer kind>
 void transfer_row(uint8_t* out, const uint8_t* in_row, const CopyPlan& plan,
                   const ImageRecord& source, std::vector<uint8_t>& gathered)
 {
     int32_t count = plan.width;
-    if constexpr (kind == Transfer::blend32 || kind == Transfer::copy32) {
-        auto* target = reinterpret_cast<uint32_t*>(out);
-        auto* row = reinterpret_cast<const uint32_t*>(in_row);
-        if (kind == Transfer::blend32 && plan.columns)
-            blend_gathered_row(target, row, source.width, plan.columns, count);
-        else if (kind == Transfer::blend32)
-            blend_row(target, row + plan.first_column, count);
-        else if (plan.columns)
-            copy_gathered_row(target, row, source.width, plan.columns, count);
-        else
-            std::memcpy(target, row + plan.first_column, size_t(count) * 4);
+    if constexpr (kind == Transfer::copy32) {
+        std::memcpy(out, in_row + size_t(plan.first_column) * 4, size_t(count) * 4);
     } else if constexpr (kind == Transfer::palette_to_32) {
         const uint8_t* in = palette_source(in_row, plan, gathered);
         uint32_t* target = reinterpret_cast<uint32_t*>(out);
@@ -100,11 +92,33 @@ void run_plan(const ImageRecord& source, ImageRecord& destination, const CopyPla
     }
 }
 
+// The blended and the gathered 32-bit copies go whole to the row functions,
+// which look at the column list once for all rows.
+RowCopy row_copy(const ImageRecord& source, ImageRecord& destination, const CopyPlan& plan)
+{
+    return RowCopy{destination.words() + size_t(plan.dy1) * size_t(destination.width) +
+                       size_t(plan.dx1),
+                   size_t(destination.width),
+                   source.words(),
+                   size_t(source.width),
+                   source.width,
+                   plan.rows,
+                   plan.height,
+                   plan.columns,
+                   plan.first_column,
+                   plan.width};
+}
+
 void run(const ImageRecord& source, ImageRecord& destination, const CopyPlan& plan)
 {
     switch (transfer_kind(source, destination)) {
-    case Transfer::blend32: run_plan<Transfer::blend32>(source, destination, plan); break;
-    case Transfer::copy32: run_plan<Transfer::copy32>(source, destination, plan); break;
+    case Transfer::blend32: blend_rows(row_copy(source, destination, plan)); break;
+    case Transfer::copy32:
+        if (plan.columns)
+            copy_gathered_rows(row_copy(source, destination, plan));
+        else
+            run_plan<Transfer::copy32>(source, destination, plan);
+        break;
     case Transfer::palette_to_32:
         run_plan<Transfer::palette_to_32>(source, destination, plan);
         break;

@@ -1,6 +1,7 @@
 // The operating-system services the runtime needs, behind one narrow
-// interface. Each backend (platform/x11, platform/headless) implements every
-// function declared here; an executable links exactly one backend.
+// interface. Each backend (platform/x11, platform/win32, platform/headless)
+// implements every function declared here; an executable links exactly one
+// backend.
 //
 // Threading: every function may be called from any thread unless it says
 // otherwise.
@@ -43,11 +44,18 @@ bool read_regular_file(const std::string& path, std::vector<uint8_t>* bytes);
 enum class MessageBoxButtons { ok, yes_no };
 enum class MessageBoxAnswer { ok, yes, no, failed };
 
+// Which window a box belongs to. The program's errors belong to its window
+// (no window while it does not exist yet), which takes no input until the
+// box is answered; the error dialog and the fatal boxes also stay above
+// every other program's windows. The runtime's own "Alert" boxes belong to
+// no window. A backend whose boxes cannot have an owner ignores it.
+enum class MessageBoxOwner { none, program_window, program_window_system_modal };
+
 // Shows a modal message box and waits for the answer. With yes_no, Return
 // answers Yes and Escape answers No. Without a display the title and text go
 // to standard error and the answer is `failed`.
 MessageBoxAnswer show_message_box(const std::string& title, const std::string& text,
-                                  MessageBoxButtons buttons);
+                                  MessageBoxButtons buttons, MessageBoxOwner owner);
 
 // The lock and modifier keys as the window system sees them.
 struct KeyboardSnapshot {

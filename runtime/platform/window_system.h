@@ -1,8 +1,9 @@
 // Window-system services the window library does not give: keys it never
 // reports (Pause, Break as Ctrl+Pause, and Tab with Shift, which X11 turns
 // into a key of its own), key repeats that arrive as repeated presses
-// without releases between them, whether the graphics driver draws on the
-// processor, and the end of the process when the window system fails under it.
+// without releases between them, a close request that keeps the window,
+// whether the graphics driver draws on the processor, and the end of the
+// process when the window system fails under it.
 //
 // Threads: main thread only; window_system_prepare and
 // window_system_software_renderer before the window library starts, the
@@ -26,6 +27,12 @@ bool window_system_attach();
 
 // Hands every key event seen since the last call to handler, in order.
 void window_system_poll(void (*handler)(WindowSystemKey key, bool down));
+
+// Whether the window was asked to close (its close button, Alt+F4, the
+// desktop) since the last call, where the window system takes that request
+// before the window library, which then keeps the window. False where the
+// window library reports the close itself (its close callback).
+bool window_system_take_close_request();
 
 // Stops watching; the window is gone.
 void window_system_detach();

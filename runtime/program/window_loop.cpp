@@ -49,12 +49,17 @@ void poll_window_system(int)
     if (window_state.window_id == 0)
         return;
     window_system_poll(on_window_system_key);
+    // Taken before the window library saw it: the window stays, and the
+    // exit sequence ends the process as after the close callback.
+    if (window_system_take_close_request())
+        core.exit_request.fetch_or(1);
     window_start_timer(window_system_poll_ms, poll_window_system, 0);
 }
 
-// The close button or the window manager's close request. The window
-// library destroys the window after this returns (it cannot keep it), so the
-// process ends through the exit sequence with the window already gone.
+// The close button or the window manager's close request, where the window
+// system leaves it to the window library. The library destroys the window
+// after this returns (it cannot keep it), so the process ends through the
+// exit sequence with the window already gone.
 void on_close()
 {
     core.exit_request.fetch_or(1);
@@ -78,7 +83,7 @@ void create_window()
 
     bool fbo_supported = false;
     if (const char* failure = window_load_extensions(&fbo_supported))
-        show_message_box("Alert", failure, MessageBoxButtons::ok);
+        show_message_box("Alert", failure, MessageBoxButtons::ok, MessageBoxOwner::none);
     window_state.framebuffer_object_supported = fbo_supported;
 
     window_set_callbacks(WindowCallbacks{

@@ -54,6 +54,7 @@ TEST_F(ErrorsTest, DialogNamesTheLineAndYesContinues)
     EXPECT_EQ(headless.shown[0].title, "Unhandled Error #258");
     EXPECT_EQ(headless.shown[0].text, "Line: 67 (in main module)\nInvalid handle\nContinue?");
     EXPECT_EQ(headless.shown[0].buttons, MessageBoxButtons::yes_no);
+    EXPECT_EQ(headless.shown[0].owner, MessageBoxOwner::program_window_system_modal);
     EXPECT_EQ(core.pending_error.load(), 0);
     EXPECT_EQ(core.event_pending.load(), 0u);
     EXPECT_EQ(core.stop_requested.load(), 0);

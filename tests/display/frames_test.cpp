@@ -151,6 +151,7 @@ TEST_F(Frames, NoFreeSlotShowsTheAlertAndKeepsTheSwitchOffPending)
     ASSERT_EQ(headless.shown.size(), 1u);
     EXPECT_EQ(headless.shown[0].title, "Alert");
     EXPECT_EQ(headless.shown[0].text, "Software frame buffer: Failed to find available frame");
+    EXPECT_EQ(headless.shown[0].owner, MessageBoxOwner::none);
     EXPECT_EQ(presentation.auto_display.load(), -1);
 }
 

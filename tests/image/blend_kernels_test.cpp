@@ -1,7 +1,8 @@
 // The vector row kernels against blend_pixel, on every instruction-set
 // target compiled in that this processor runs: every (alpha, source,
 // destination) triple, and random rows of every short length at every
-// misalignment so that the loop tails are covered.
+// misalignment so that the loop tails are covered; whole rectangles of many
+// rows, copies read through one column list and fills.
 #include "image_test_support.h"
 
 #include "runtime/image/blend_kernels.h"
@@ -165,6 +166,95 @@ TEST_F(BlendKernelTest, RowsOfEveryLengthAndMisalignment)
                     vector_blend_fill(out, count, colour);
                     check("fill");
                 }
+    });
+}
+
+// Whole rectangles: copies, every destination row fed by its listed source
+// row, read contiguously or through a column list, across the bands the rows
+// are walked in, and fills; pixels between and around the rows must not
+// change.
+TEST_F(BlendKernelTest, RectanglesOfManyRows)
+{
+    struct Shape {
+        int32_t width, height;
+    };
+    // Narrower than a vector, a few vectors with a tail, one band and more.
+    const Shape shapes[] = {{3, 7}, {17, 48}, {53, 69}, {107, 139}, {214, 97}, {40, 1}};
+    // Column steps as scaled copies take them; 0 reads contiguously, 9 at random.
+    const double steps[] = {0, 2.06, -2.06, 0.5, -1.0, 3.3, 9};
+    constexpr int32_t source_height = 61;
+    on_every_target([&] {
+        std::mt19937 random(77);
+        for (const Shape& shape : shapes)
+            for (double step : steps) {
+                const int32_t source_width = 2 * shape.width + 40;
+                const size_t source_stride = size_t(source_width) + 3;
+                std::vector<uint32_t> source(source_stride * source_height);
+                // Rows of all-transparent, all-opaque, half-average and any alphas.
+                for (size_t i = 0; i < source.size(); ++i) {
+                    const uint32_t mode = uint32_t(i / source_stride) % 4;
+                    const uint32_t a = mode == 0 ? 0 : mode == 1 ? 255
+                                     : mode == 2 ? 127 + random() % 2
+                                                 : random() % 256;
+                    source[i] = a << 24 | (random() & 0xFFFFFF);
+                }
+                std::vector<int32_t> rows(size_t(shape.height));
+                for (int32_t& r : rows)
+                    r = int32_t(random() % source_height);
+                std::vector<int32_t> columns(size_t(shape.width));
+                double position = step < 0 ? source_width - 1 : 0.3;
+                for (int32_t& c : columns) {
+                    c = step == 9 ? int32_t(random() % uint32_t(source_width))
+                                  : std::clamp(int32_t(std::lround(position)), 0,
+                                               source_width - 1);
+                    position += step;
+                }
+                const size_t stride = size_t(shape.width) + 19;
+                std::vector<uint32_t> under(stride * size_t(shape.height + 2));
+                for (uint32_t& p : under)
+                    p = uint32_t(random());
+                const size_t origin = stride + 7;
+                const int32_t first_column = 21;
+                RowCopy copy{nullptr, stride, source.data(), source_stride, source_width,
+                             rows.data(), shape.height, step == 0 ? nullptr : columns.data(),
+                             first_column, shape.width};
+                auto source_pixel = [&](int32_t k, int32_t x) {
+                    const int32_t column = step == 0 ? first_column + x : columns[size_t(x)];
+                    return source[size_t(rows[size_t(k)]) * source_stride + size_t(column)];
+                };
+                if (step == 0) {
+                    const uint32_t alphas[] = {1, 127, 128, 200};
+                    const uint32_t colour = alphas[random() % 4] << 24 | (random() & 0xFFFFFF);
+                    std::vector<uint32_t> expected = under, got = under;
+                    for (int32_t k = 0; k < shape.height; ++k)
+                        for (int32_t x = 0; x < shape.width; ++x) {
+                            uint32_t& p = expected[origin + size_t(k) * stride + size_t(x)];
+                            p = blend_pixel(p, colour);
+                        }
+                    vector_blend_fill_rows(got.data() + origin, stride, shape.width, shape.height,
+                                           colour);
+                    ASSERT_EQ(got, expected) << "fill: " << shape.width << "x" << shape.height
+                                             << ", colour " << colour;
+                }
+                for (bool blend : {true, false}) {
+                    if (!blend && step == 0)
+                        continue;
+                    std::vector<uint32_t> expected = under, got = under;
+                    for (int32_t k = 0; k < shape.height; ++k)
+                        for (int32_t x = 0; x < shape.width; ++x) {
+                            uint32_t& p = expected[origin + size_t(k) * stride + size_t(x)];
+                            p = blend ? blend_pixel(p, source_pixel(k, x)) : source_pixel(k, x);
+                        }
+                    copy.destination = got.data() + origin;
+                    if (blend)
+                        vector_blend_rows(copy);
+                    else
+                        vector_copy_gathered_rows(copy);
+                    ASSERT_EQ(got, expected)
+                        << (blend ? "blend" : "copy") << ": " << shape.width << "x"
+                        << shape.height << ", step " << step;
+                }
+            }
     });
 }
 

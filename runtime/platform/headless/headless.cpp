@@ -68,12 +68,12 @@ bool change_directory(const std::string& folder)
 }
 
 MessageBoxAnswer show_message_box(const std::string& title, const std::string& text,
-                                  MessageBoxButtons buttons)
+                                  MessageBoxButtons buttons, MessageBoxOwner owner)
 {
     std::fprintf(stderr, "[%s] %s\n%s\n", buttons == MessageBoxButtons::ok ? "OK" : "Yes/No",
                  title.c_str(), text.c_str());
     std::lock_guard<std::mutex> guard(headless.lock);
-    headless.shown.push_back({title, text, buttons});
+    headless.shown.push_back({title, text, buttons, owner});
     if (headless.answers.empty())
         return MessageBoxAnswer::failed;
     MessageBoxAnswer answer = headless.answers.front();

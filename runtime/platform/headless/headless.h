@@ -16,6 +16,7 @@ struct RecordedMessageBox {
     std::string title;
     std::string text;
     MessageBoxButtons buttons;
+    MessageBoxOwner owner;
 };
 
 struct HeadlessPlatform {

@@ -10,6 +10,11 @@ bool window_system_attach()
 
 void window_system_poll(void (*)(WindowSystemKey, bool)) {}
 
+bool window_system_take_close_request()
+{
+    return false;
+}
+
 void window_system_detach() {}
 
 bool window_system_software_renderer()

@@ -41,8 +41,10 @@ void window_setup_finished()
     setup_in_progress = false;
 }
 
+// An SDL box can be owned only by a window SDL made, and none holds other
+// programs' windows, so the owner is not used.
 MessageBoxAnswer show_message_box(const std::string& title, const std::string& text,
-                                  MessageBoxButtons buttons)
+                                  MessageBoxButtons buttons, MessageBoxOwner)
 {
     enum { answer_yes = 1, answer_no = 2, answer_ok = 3 };
     SDL_MessageBoxButtonData yes_no[] = {

@@ -79,6 +79,12 @@ void window_system_poll(void (*handler)(WindowSystemKey key, bool down))
     }
 }
 
+// The window library's close callback reports the close on X11.
+bool window_system_take_close_request()
+{
+    return false;
+}
+
 void window_system_detach()
 {
     if (watch.connection != nullptr)

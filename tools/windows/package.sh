@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Packs the Windows program as a user receives it: one folder holding the
+# stripped demo.exe, the two library DLLs, the media, a README.txt with
+# Windows line ends and the licence of every library in or beside the
+# program, zipped. Nothing that configures the program for tests goes in.
+#
+#   tools/windows/package.sh BUILD_BIN_DIR DEPENDENCY_PREFIX OUT.zip
+set -euo pipefail
+
+[ $# -eq 3 ] || { echo "usage: $0 BUILD_BIN_DIR DEPENDENCY_PREFIX OUT.zip" >&2; exit 2; }
+bin=$(readlink -f "$1")
+prefix=$(readlink -f "$2")
+zip_path=$(readlink -m "$3")
+here=$(cd "$(dirname "$(readlink -f "$0")")" && pwd)
+folder_name=$(basename "$zip_path" .zip)
+
+stage=$(mktemp -d)
+trap 'rm -rf -- "$stage"' EXIT
+folder=$stage/$folder_name
+mkdir -p "$folder/licenses"
+
+x86_64-w64-mingw32-strip -o "$folder/demo.exe" "$bin/demo.exe"
+for file in OpenAL32.dll libmpg123-0.dll zqhoh.png zqvari.png vornak2.mp3; do
+  cp "$bin/$file" "$folder/"
+done
+sed 's/$/\r/' "$here/README.txt" > "$folder/README.txt"
+
+# The libraries built from Debian's sources, then the compiler's own ones
+# linked into the program: MinGW-w64's start-up code and winpthreads, and
+# GCC's libgcc and libstdc++.
+cp -r "$prefix/share/licenses/." "$folder/licenses/"
+mkdir -p "$folder/licenses/mingw-w64-winpthreads" "$folder/licenses/gcc-runtime"
+cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$folder/licenses/mingw-w64-winpthreads/copyright"
+cp /usr/share/doc/gcc-mingw-w64-base/copyright "$folder/licenses/gcc-runtime/copyright"
+
+mkdir -p "$(dirname "$zip_path")"
+rm -f "$zip_path"
+# Fixed times, so the same build packs to the same bytes.
+(cd "$stage" && cmake -E tar cf "$zip_path" --format=zip --mtime="2000-01-01 00:00:00 UTC" \
+  "$folder_name")
+echo "$zip_path"
