@@ -7,7 +7,9 @@
 #include "runtime/image/load_image.h"
 #include "runtime/platform/headless/headless.h"
 #include "tests/image/picture_fixtures.h"
+#ifndef _WIN32
 #include "tests/support/fifo.h"
+#endif
 
 #include "tests/support/runtime_fixture.h"
 
@@ -277,6 +279,9 @@ TEST_F(LoadImageTest, ModesAndNames)
 // -1 at once instead, as a damaged file does.
 TEST_F(LoadImageTest, AFifoInPlaceOfThePictureGivesMinusOneAtOnce)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no FIFOs in its file system";
+#else
     const std::string fifo = (dir_ / "zqhoh.png").string();
     ASSERT_TRUE(make_fifo(fifo));
     const int images_before = images_in_use();
@@ -287,6 +292,7 @@ TEST_F(LoadImageTest, AFifoInPlaceOfThePictureGivesMinusOneAtOnce)
     EXPECT_EQ(result, -1);
     EXPECT_EQ(core.pending_error.load(), 0);
     EXPECT_EQ(images_in_use(), images_before);
+#endif
 }
 
 TEST_F(LoadImageTest, NoModeOnA32BitScreenIsMode32WithTheModeDefaults)

@@ -43,7 +43,7 @@ class PlaybackTest : public RuntimeTest {
 protected:
     void SetUp() override
     {
-        setenv("ALSOFT_DRIVERS", "null", 1);
+        set_environment("ALSOFT_DRIVERS", "null");
         RuntimeTest::SetUp();
         audio_open();
     }
@@ -299,7 +299,7 @@ TEST(AudioOpen, NoDeviceEndsTheProcessWith111)
     EXPECT_EXIT(
         {
             // A driver list naming no real driver leaves OpenAL no device.
-            setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+            set_environment("ALSOFT_DRIVERS", "no-such-driver");
             sound.reset();
             audio_open();
         },
@@ -308,7 +308,7 @@ TEST(AudioOpen, NoDeviceEndsTheProcessWith111)
 
 TEST(AudioOpen, ActsOnce)
 {
-    setenv("ALSOFT_DRIVERS", "null", 1);
+    set_environment("ALSOFT_DRIVERS", "null");
     sound.reset();
     audio_open();
     ALCdevice* device = sound.device;

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
+#include <random>
 
 namespace {
 
@@ -89,11 +91,20 @@ const std::string& fixture_folder()
 {
     std::string& path = folder_path();
     if (path.empty()) {
-        char name[] = "/tmp/sound-test-XXXXXX";
-        if (!mkdtemp(name))
+        // A new folder under a random name, so concurrent test programs
+        // never share one.
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        std::random_device entropy;
+        for (int attempt = 0; attempt < 100 && path.empty(); ++attempt) {
+            const std::filesystem::path candidate = base / ("sound-test-" + std::to_string(entropy()));
+            std::error_code error;
+            if (std::filesystem::create_directory(candidate, error))
+                path = candidate.generic_string();
+        }
+        if (path.empty())
             ADD_FAILURE() << "cannot make a temporary folder";
-        path = name;
-        std::atexit(remove_fixture_folder);
+        else
+            std::atexit(remove_fixture_folder);
     }
     return path;
 }
@@ -102,6 +113,24 @@ void run_tool(const std::string& command)
 {
     int status = std::system((command + " 2>/dev/null").c_str());
     ASSERT_EQ(status, 0) << command;
+}
+
+bool host_encoders_reachable()
+{
+#ifdef _WIN32
+    return false;
+#else
+    return true;
+#endif
+}
+
+void set_environment(const std::string& name, const std::string& value)
+{
+#ifdef _WIN32
+    _putenv_s(name.c_str(), value.c_str());
+#else
+    setenv(name.c_str(), value.c_str(), 1);
+#endif
 }
 
 std::string make_fixture(const std::string& name, const std::string& sox_arguments,
@@ -152,7 +181,7 @@ double tone_amplitude(const std::vector<int16_t>& samples, double frequency, siz
         count = samples.size() > first ? samples.size() - first : 0;
     if (count == 0)
         return 0;
-    double step = 2.0 * M_PI * frequency / 44100.0;
+    double step = 2.0 * std::numbers::pi * frequency / 44100.0;
     double re = 0, im = 0;
     for (size_t i = 0; i < count; ++i) {
         re += samples[first + i] * std::cos(step * double(i));

@@ -37,6 +37,16 @@ const std::string& fixture_folder();
 // Runs a shell command line; fails the calling test when it does not succeed.
 void run_tool(const std::string& command);
 
+// Whether the build machine's encoders (sox, lame, oggenc) can be started from
+// here: a Windows test program running under Wine cannot start Linux programs.
+// Tests that need encoded fixtures skip with the reason below when not.
+bool host_encoders_reachable();
+inline constexpr const char* no_host_encoders =
+    "sox, lame and oggenc are Linux programs, which a Windows program under Wine cannot start";
+
+// Sets an environment variable of this process, replacing any value.
+void set_environment(const std::string& name, const std::string& value);
+
 // Makes (once) a file in the fixture folder with a sox command whose output
 // name is the placeholder OUT, optionally followed by an encoder command
 // reading IN and writing OUT: returns the encoded file's path.

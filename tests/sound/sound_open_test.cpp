@@ -4,7 +4,9 @@
 #include "runtime/sound/sound_open.h"
 #include "runtime/sound/sound_state.h"
 #include "tests/sound/sound_fixtures.h"
+#ifndef _WIN32
 #include "tests/support/fifo.h"
+#endif
 
 #include "tests/support/runtime_fixture.h"
 
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <numbers>
 
 namespace {
 
@@ -48,6 +51,8 @@ std::string mono48_mp3()
 
 TEST_F(SoundOpenTest, StereoMp3At44100GivesTwoEqualBlocksWithoutResampling)
 {
+    if (!host_encoders_reachable())
+        GTEST_SKIP() << no_host_encoders;
     std::string path = stereo_mp3();
     SoundHandle handle = open_file(path);
     ASSERT_EQ(handle, 1);
@@ -83,6 +88,8 @@ TEST_F(SoundOpenTest, StereoMp3At44100GivesTwoEqualBlocksWithoutResampling)
 
 TEST_F(SoundOpenTest, Mp3At48000IsResampledTo44100)
 {
+    if (!host_encoders_reachable())
+        GTEST_SKIP() << no_host_encoders;
     std::string path = mono48_mp3();
     SoundHandle handle = open_file(path);
     ASSERT_NE(handle, 0);
@@ -111,6 +118,8 @@ std::vector<uint8_t> id3_tag_with_false_sync()
 
 TEST_F(SoundOpenTest, TagsAndTrailingBytesLeaveTheSamplesAlone)
 {
+    if (!host_encoders_reachable())
+        GTEST_SKIP() << no_host_encoders;
     std::vector<uint8_t> plain = read_bytes(stereo_mp3());
     ASSERT_NE(open_bytes(plain), 0);
     const std::vector<int16_t> expected = data_of(1).left;
@@ -208,7 +217,7 @@ TEST_F(SoundOpenTest, OtherRatesAreResampled)
     // 0.5 s of 440 Hz at 22,050 Hz becomes about 1 s worth of 44,100 Hz.
     std::vector<int16_t> tone(11025);
     for (size_t i = 0; i < tone.size(); ++i)
-        tone[i] = static_cast<int16_t>(std::lround(16000 * std::sin(2 * M_PI * 440 * double(i) / 22050)));
+        tone[i] = static_cast<int16_t>(std::lround(16000 * std::sin(2 * std::numbers::pi * 440 * double(i) / 22050)));
     WavLayout layout;
     layout.sample_rate = 22050;
     layout.data = sample_bytes(tone);
@@ -219,6 +228,8 @@ TEST_F(SoundOpenTest, OtherRatesAreResampled)
     EXPECT_NEAR(double(data.left.size()), 22050.0, 220.0);
     EXPECT_GT(tone_amplitude(data.left, 440, 2000, 18000), 14000);
 
+    if (!host_encoders_reachable())
+        return;  // the Ogg Vorbis half needs an encoder
     std::string ogg = make_fixture("mono22.ogg", "-n -r 22050 -c 1 -b 16 OUT synth 1 sine 440 gain -6",
                                    "oggenc -Q IN -o OUT");
     SoundHandle from_ogg = open_file(ogg);
@@ -228,6 +239,8 @@ TEST_F(SoundOpenTest, OtherRatesAreResampled)
 
 TEST_F(SoundOpenTest, OggVorbisDecodes)
 {
+    if (!host_encoders_reachable())
+        GTEST_SKIP() << no_host_encoders;
     std::string path = make_fixture(
         "stereo44.ogg", "-n -r 44100 -c 2 -b 16 OUT synth 1 sine 440 sine 660 gain -6",
         "oggenc -Q IN -o OUT");
@@ -243,8 +256,6 @@ TEST_F(SoundOpenTest, OggVorbisDecodes)
 
 TEST_F(SoundOpenTest, FailuresGiveZeroAndOpenNothing)
 {
-    std::string six_channels = make_fixture(
-        "six.ogg", "-n -r 44100 -c 6 -b 16 OUT synth 0.2 sine 440", "oggenc -Q IN -o OUT");
     std::vector<uint8_t> wav = build_wav({.data = sample_bytes({1, 2})});
     auto patched = [&](size_t offset, std::vector<uint8_t> bytes) {
         std::vector<uint8_t> copy = wav;
@@ -255,17 +266,12 @@ TEST_F(SoundOpenTest, FailuresGiveZeroAndOpenNothing)
     std::memcpy(not_wave.data() + 8, "WAVX", 4);
     std::vector<uint8_t> no_data = wav;
     std::memcpy(no_data.data() + 36, "date", 4);
-    std::vector<uint8_t> ogg_bytes = read_bytes(make_fixture(
-        "short.ogg", "-n -r 44100 -c 1 -b 16 OUT synth 0.2 sine 440", "oggenc -Q IN -o OUT"));
-    std::vector<uint8_t> damaged_ogg(ogg_bytes.begin(), ogg_bytes.begin() + 40);
-
     std::vector<uint8_t> tiny_rate_data(65536, 0);
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
-    } cases[] = {
-        {"six-channel Ogg", read_bytes(six_channels)},
-        {"Ogg cut inside its headers", damaged_ogg},
+    };
+    std::vector<Case> cases = {
         {"WAVE bytes missing: goes to the MP3 decoder", not_wave},
         {"not RIFF", patched(0, {'R', 'I', 'F', 'X'})},
         {"no fmt chunk at 12", patched(12, {'f', 'm', 't', 'x'})},
@@ -287,6 +293,15 @@ TEST_F(SoundOpenTest, FailuresGiveZeroAndOpenNothing)
          }()},
         {"empty", {}},
     };
+    if (host_encoders_reachable()) {
+        std::vector<uint8_t> ogg_bytes = read_bytes(make_fixture(
+            "short.ogg", "-n -r 44100 -c 1 -b 16 OUT synth 0.2 sine 440", "oggenc -Q IN -o OUT"));
+        cases.push_back({"six-channel Ogg",
+                         read_bytes(make_fixture("six.ogg", "-n -r 44100 -c 6 -b 16 OUT synth 0.2 sine 440",
+                                                 "oggenc -Q IN -o OUT"))});
+        cases.push_back({"Ogg cut inside its headers",
+                         std::vector<uint8_t>(ogg_bytes.begin(), ogg_bytes.begin() + 40)});
+    }
     for (const Case& c : cases) {
         EXPECT_EQ(open_bytes(c.bytes), 0) << c.name;
         EXPECT_EQ(sound.sound_table.highest_index(), 0) << c.name;
@@ -315,6 +330,9 @@ TEST_F(SoundOpenTest, NamesThatOpenNothing)
 // at once instead, as a damaged file does.
 TEST_F(SoundOpenTest, AFifoInPlaceOfTheSoundGivesZeroAtOnce)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no FIFOs in its file system";
+#else
     const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "sound_open_fifo";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
@@ -326,6 +344,7 @@ TEST_F(SoundOpenTest, AFifoInPlaceOfTheSoundGivesZeroAtOnce)
     EXPECT_EQ(result, 0);
     EXPECT_EQ(sound.sound_table.highest_index(), 0);
     std::filesystem::remove_all(folder);
+#endif
 }
 
 }  // namespace

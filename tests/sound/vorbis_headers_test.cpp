@@ -144,6 +144,8 @@ TEST(VorbisHeaders, CommentLengthsMustFitTheirPacket)
 
 TEST(VorbisHeaders, EncodedFilesPass)
 {
+    if (!host_encoders_reachable())
+        GTEST_SKIP() << no_host_encoders;
     for (const char* quality : {"-1", "5", "10"}) {
         std::string name = std::string("quality") + quality + ".ogg";
         std::string path = make_fixture(name, "-n -r 44100 -c 2 -b 16 OUT synth 0.3 pinknoise",

@@ -33,9 +33,15 @@ mkdir -p "$folder/licenses/mingw-w64-winpthreads" "$folder/licenses/gcc-runtime"
 cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$folder/licenses/mingw-w64-winpthreads/copyright"
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$folder/licenses/gcc-runtime/copyright"
 
+# Packed beside its destination and renamed into place: a failed pack
+# leaves no half zip under the final name, and a link planted there is
+# replaced, never written through.
 mkdir -p "$(dirname "$zip_path")"
-rm -f "$zip_path"
+partial=$(mktemp "$zip_path.XXXXXX")
+trap 'rm -rf -- "$stage" "$partial"' EXIT
 # Fixed times, so the same build packs to the same bytes.
-(cd "$stage" && cmake -E tar cf "$zip_path" --format=zip --mtime="2000-01-01 00:00:00 UTC" \
+(cd "$stage" && cmake -E tar cf "$partial" --format=zip --mtime="2000-01-01 00:00:00 UTC" \
   "$folder_name")
+chmod 644 "$partial"
+mv -f -T "$partial" "$zip_path"
 echo "$zip_path"
