@@ -3,8 +3,10 @@
 //
 // Threads: any; no state.
 #include "runtime/platform/platform.h"
+#include "runtime/platform/win32/wide_text.h"
 
 #include <climits>
+#include <cstdint>
 #include <new>
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -23,27 +25,14 @@ struct FileHandle {
     }
 };
 
-// The runtime's names are UTF-8; the wide call takes any folder the user
-// unpacked the program into, whatever the ANSI code page.
-bool to_wide(const std::string& text, std::wstring* wide)
-{
-    if (text.empty() || text.size() > INT_MAX)
-        return false;
-    const int length = static_cast<int>(text.size());
-    int needed = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, nullptr, 0);
-    if (needed <= 0)
-        return false;
-    wide->assign(static_cast<size_t>(needed), L'\0');
-    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, wide->data(),
-                               needed) == needed;
-}
-
 }  // namespace
 
 bool read_regular_file(const std::string& path, std::vector<uint8_t>* bytes)
 {
     std::wstring wide;
-    if (!to_wide(path, &wide))
+    // The wide call takes any folder the user unpacked the program into,
+    // whatever the ANSI code page.
+    if (!utf8_to_wide(path, &wide))
         return false;
     // Opening a device name (CON, NUL, COM1) or a pipe never waits for a
     // peer here; whatever opens is refused below unless it is a file on disk.
