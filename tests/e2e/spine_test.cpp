@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -78,6 +79,36 @@ TEST(ProgramFolder, IsTheCurrentDirectoryFromAnywhere)
         EXPECT_EQ(code, 0) << child.stderr_text();
         EXPECT_NE(child.stderr_text().find("cwd=" + folder + "\n"), std::string::npos)
             << path << ": " << child.stderr_text();
+    }
+}
+
+// The lock keys are the system's from the start: Caps Lock on when the
+// program starts has its bit set in the keyboard status byte at the first
+// key, though the lock key itself was never pressed while the program ran.
+TEST(LockKeys, CapsLockAtStartIsTakenOver)
+{
+    XClient x(private_display());
+    ASSERT_NE(x.display, nullptr);
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "Caps Lock on" : "Caps Lock off");
+        CapsLockSet caps_lock(x, on);
+        ASSERT_EQ(x.caps_lock_on(), on);
+        ChildProcess program =
+            ChildProcess::start(built_program("e2e_spine_error"), {"locks"}, program_env());
+        // The user's first key, typed into the program's window.
+        XWindowId window = x.wait_for_window("Untitled", 15000);
+        ASSERT_NE(window, 0u) << program.stderr_text();
+        ASSERT_TRUE(x.wait_until_viewable(window, 10000));
+        x.focus(window);
+        x.type_key("space");
+        int code = -1;
+        ASSERT_TRUE(program.wait_for_exit(15000, &code)) << program.stderr_text();
+        EXPECT_EQ(code, 0);
+        unsigned status = 0x100;
+        size_t at = program.stderr_text().find("keyboard status ");
+        ASSERT_NE(at, std::string::npos) << program.stderr_text();
+        std::sscanf(program.stderr_text().c_str() + at, "keyboard status %x", &status);
+        EXPECT_EQ(status & 0x40u, on ? 0x40u : 0u) << program.stderr_text();
     }
 }
 

@@ -58,3 +58,18 @@ struct XClient {
     // Presses keysym, holds it for hold_ms, releases it.
     void hold_key(const std::string& keysym, int hold_ms);
 };
+
+// Caps Lock set on or off for the scope, off again afterwards.
+struct CapsLockSet {
+    XClient& x;
+    CapsLockSet(XClient& client, bool on) : x(client)
+    {
+        if (x.caps_lock_on() != on)
+            x.type_key("Caps_Lock");
+    }
+    ~CapsLockSet()
+    {
+        if (x.caps_lock_on())
+            x.type_key("Caps_Lock");
+    }
+};

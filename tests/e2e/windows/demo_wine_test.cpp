@@ -81,21 +81,6 @@ struct RecordedScreens {
     }
 };
 
-// Caps Lock on for the scope, off again afterwards.
-struct CapsLockOn {
-    XClient& x;
-    explicit CapsLockOn(XClient& client) : x(client)
-    {
-        if (!x.caps_lock_on())
-            x.type_key("Caps_Lock");
-    }
-    ~CapsLockOn()
-    {
-        if (x.caps_lock_on())
-            x.type_key("Caps_Lock");
-    }
-};
-
 FrameArea read_prompt_row(DemoRun& demo)
 {
     return read_frame_area(*demo.x, 0, prompt_top, frame_width, prompt_height);
@@ -122,7 +107,7 @@ TEST(DemoUnderWine, FullScreenShowsTheRecordedScreensAndTheMusicFollowsTheWholeP
     // Caps Lock is on when the program starts: taken over then, it is no key
     // press, which would end the pause early.
     XClient keyboard(private_display());
-    CapsLockOn caps_lock(keyboard);
+    CapsLockSet caps_lock(keyboard, true);
     ASSERT_TRUE(keyboard.caps_lock_on());
     DemoRun demo(DemoBuild::windows);
     ASSERT_NO_FATAL_FAILURE(demo.start({}, DemoAudio::wave_file));
