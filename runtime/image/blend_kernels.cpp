@@ -518,32 +518,6 @@ void vector_blend_fill_rows(uint32_t* first, size_t stride, int32_t count, int32
     HWY_DYNAMIC_DISPATCH(blend_kernels::BlendFill)(first, stride, count, rows, colour);
 }
 
-void vector_blend_fill(uint32_t* pixels, int32_t count, uint32_t colour)
-{
-    vector_blend_fill_rows(pixels, 0, count, 1, colour);
-}
-
-void vector_blend_row(uint32_t* destination, const uint32_t* source, int32_t count)
-{
-    const int32_t row = 0;
-    vector_blend_rows({destination, 0, source, 0, count, &row, 1, nullptr, 0, count});
-}
-
-void vector_blend_gathered(uint32_t* destination, const uint32_t* source_row,
-                           int32_t source_width, const int32_t* columns, int32_t count)
-{
-    const int32_t row = 0;
-    vector_blend_rows({destination, 0, source_row, 0, source_width, &row, 1, columns, 0, count});
-}
-
-void vector_copy_gathered(uint32_t* destination, const uint32_t* source_row,
-                          int32_t source_width, const int32_t* columns, int32_t count)
-{
-    const int32_t row = 0;
-    vector_copy_gathered_rows(
-        {destination, 0, source_row, 0, source_width, &row, 1, columns, 0, count});
-}
-
 int64_t vector_blend_target()
 {
     return HWY_DYNAMIC_DISPATCH(blend_kernels::Target)();

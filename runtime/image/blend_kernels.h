@@ -50,23 +50,6 @@ void vector_copy_gathered_rows(const RowCopy& copy);
 void vector_blend_fill_rows(uint32_t* first, size_t stride, int32_t count, int32_t rows,
                            uint32_t colour);
 
-// One-row forms of the calls above.
-// Lays colour over count pixels.
-void vector_blend_fill(uint32_t* pixels, int32_t count, uint32_t colour);
-
-// Lays each of count source pixels over the destination pixel at the same
-// position. The rows do not overlap.
-void vector_blend_row(uint32_t* destination, const uint32_t* source, int32_t count);
-
-// Lays source_row[columns[x]] over destination[x] for each of count pixels;
-// every column lies in [0, source_width).
-void vector_blend_gathered(uint32_t* destination, const uint32_t* source_row,
-                           int32_t source_width, const int32_t* columns, int32_t count);
-
-// Stores source_row[columns[x]] into destination[x] for each of count pixels.
-void vector_copy_gathered(uint32_t* destination, const uint32_t* source_row,
-                          int32_t source_width, const int32_t* columns, int32_t count);
-
 // The instruction-set target the calls above run on now (a Highway target
 // bit), for tests and benchmarks that report it.
 int64_t vector_blend_target();
