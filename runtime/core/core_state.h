@@ -32,7 +32,8 @@ struct CoreState {
     // Bit 0: program thread stopped; bit 1: event-timer thread stopped. Each
     // thread sets its own bit with an atomic OR.
     std::atomic<uint32_t> threads_finished{0};
-    // Code run_exit_sequence hands to exit; nothing changes it from 0.
+    // Code run_exit_sequence hands to exit: 0, or 1 once the window system
+    // failed under the program (any thread writes, housekeeping reads).
     std::atomic<int32_t> exit_code{0};
     // Set by every key_down (main thread); cleared and polled by sleep_wait.
     std::atomic<uint32_t> key_wake{0};

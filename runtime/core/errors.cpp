@@ -97,14 +97,19 @@ void report_error(uint32_t line)
         exit_process(0);
     }
     if (critical) {
-        show_message_box(title, message, MessageBoxButtons::ok, MessageBoxOwner::program_window);
+        if (show_message_box(title, message, MessageBoxButtons::ok,
+                             MessageBoxOwner::program_window) == MessageBoxAnswer::dismissed)
+            stop_program_thread();
         exit_process(0);
     }
-    if (show_message_box(title, message, MessageBoxButtons::yes_no,
-                         MessageBoxOwner::program_window_system_modal) == MessageBoxAnswer::no) {
+    MessageBoxAnswer answer = show_message_box(title, message, MessageBoxButtons::yes_no,
+                                               MessageBoxOwner::program_window_system_modal);
+    if (answer == MessageBoxAnswer::no)
         core.stop_requested = 1;
+    // A dismissed dialog belongs to a program asked to end from outside: the
+    // exit sequence, already under way, ends it.
+    if (answer == MessageBoxAnswer::no || answer == MessageBoxAnswer::dismissed)
         stop_program_thread();
-    }
     core.pending_error = 0;
 }
 

@@ -42,7 +42,8 @@ bool change_directory(const std::string& folder);
 bool read_regular_file(const std::string& path, std::vector<uint8_t>* bytes);
 
 enum class MessageBoxButtons { ok, yes_no };
-enum class MessageBoxAnswer { ok, yes, no, failed };
+// `dismissed`: taken down by dismiss_message_boxes, not answered.
+enum class MessageBoxAnswer { ok, yes, no, failed, dismissed };
 
 // Which window a box belongs to. The program's errors belong to its window
 // (no window while it does not exist yet), which takes no input until the
@@ -56,6 +57,13 @@ enum class MessageBoxOwner { none, program_window, program_window_system_modal }
 // to standard error and the answer is `failed`.
 MessageBoxAnswer show_message_box(const std::string& title, const std::string& text,
                                   MessageBoxButtons buttons, MessageBoxOwner owner);
+
+// Takes down every message box on the screen, unanswered, for a program
+// that is ending from outside: each show_message_box waiting on one returns
+// `dismissed`, and every later call returns `dismissed` at once. A helper
+// process a box may run is ended here, and never outlives the program
+// however the program ends.
+void dismiss_message_boxes();
 
 // The lock and modifier keys as the window system sees them.
 struct KeyboardSnapshot {

@@ -12,11 +12,12 @@
 #pragma once
 
 // Before the window library starts: a lost connection to the window system,
-// or a request it refuses, ends the process with code 1 through exit_process
-// after one line on standard error, instead of through the system library's
-// own exit, which would run the static destructors under the other threads.
-// Main thread.
-void window_system_prepare();
+// or a request it refuses, writes one line on standard error and calls
+// end_process(1), which must not return, instead of the system library's own
+// exit, which would run the static destructors under the other threads.
+// end_process runs on whichever thread talked to the window system. Main
+// thread.
+void window_system_prepare(void (*end_process)(int code));
 
 enum class WindowSystemKey { pause, break_key, shift_tab };
 

@@ -17,6 +17,10 @@
 
 namespace {
 
+// Whether the calling thread is the housekeeping thread, which runs the exit
+// sequence.
+thread_local bool on_housekeeping_thread = false;
+
 void on_floating_point_exception(int)
 {
     raise_error(11);  // fatal: never returns
@@ -94,9 +98,12 @@ void end_signal_watch()
     // The desktop asks a program to end at log-out as if its window were
     // closed; the housekeeping thread takes it from here.
     core.exit_request.fetch_or(1);
+    // A program held in a dialog could not reach the exit sequence: the
+    // dialog goes unanswered, and the program thread stops at once.
+    dismiss_message_boxes();
     // The exit sequence waits for the program thread without a limit; one
-    // held in a dialog or a long load must not keep the process alive when
-    // the desktop or a service manager wants it gone.
+    // held in a long load must not keep the process alive when the desktop
+    // or a service manager wants it gone.
     int32_t deadline = clock_ms() + end_signal_grace_ms;
     for (int32_t left = end_signal_grace_ms; left > 0; left = deadline - clock_ms()) {
         if (int again = wait_end_signal(left)) {
@@ -160,12 +167,26 @@ void housekeeping_pass(bool* build_pass, void (*end_now)())
 
 void housekeeping_loop()
 {
+    on_housekeeping_thread = true;
     bool build_pass = false;
     for (;;) {
         sleep_ms(15);
         sleep_ms(1);
         housekeeping_pass(&build_pass, run_exit_sequence);
     }
+}
+
+void end_without_window_system(int code)
+{
+    core.exit_code = code;
+    core.exit_request.fetch_or(1);
+    // The keyboard state's connection is the housekeeping thread's own.
+    if (on_housekeeping_thread)
+        run_exit_sequence();
+    int32_t deadline = clock_ms() + window_system_loss_grace_ms;
+    while (deadline - clock_ms() > 0)
+        sleep_ms(16);
+    exit_process(code);
 }
 
 void run_exit_sequence()

@@ -38,6 +38,16 @@ constexpr int32_t end_signal_grace_ms = 5000;
 // signal's number. Never returns.
 [[noreturn]] void end_signal_watch();
 
+// How long a thread that lost the window system waits for the exit sequence
+// before it ends the process itself.
+constexpr int32_t window_system_loss_grace_ms = 3000;
+
+// The window system's failure (its connection lost): the exit sequence ends
+// the process with code, so that the sound is closed as on every other end;
+// on a thread other than the housekeeping thread, which runs that sequence,
+// waits for it at most window_system_loss_grace_ms. Never returns.
+[[noreturn]] void end_without_window_system(int code);
+
 void program_thread_main();
 void event_timer_loop();
 void housekeeping_loop();

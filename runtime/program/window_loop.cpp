@@ -7,6 +7,7 @@
 #include "runtime/display/presenter.h"
 #include "runtime/display/window.h"
 #include "runtime/keyboard/input.h"
+#include "runtime/program/lifecycle.h"
 #include "runtime/platform/platform.h"
 #include "runtime/platform/window_backend.h"
 #include "runtime/platform/window_system.h"
@@ -70,7 +71,7 @@ void on_close()
 
 void create_window()
 {
-    window_system_prepare();
+    window_system_prepare(end_without_window_system);
     // A software renderer resolves every sample of a multisampled window on
     // the processor at each swap, several times the cost of the frame
     // itself, for a picture that multisampling does not change: one

@@ -122,38 +122,10 @@ void DemoRun::start(const DemoMedia& media, DemoAudio audio)
     x->focus(window);
 }
 
-namespace {
-
-// The processes whose parent is parent: the message box helper that the
-// demo forks for each dialog outlives a demo killed under it.
-std::vector<pid_t> children_of(pid_t parent)
-{
-    std::vector<pid_t> found;
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line))
-            continue;
-        // pid (name) state ppid ...: the name may hold spaces and parentheses.
-        size_t close = line.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        std::istringstream rest(line.substr(close + 1));
-        std::string state;
-        long ppid = 0;
-        if (rest >> state >> ppid && ppid == parent)
-            found.push_back(static_cast<pid_t>(std::atol(entry.path().filename().c_str())));
-    }
-    return found;
-}
-
-}  // namespace
-
 DemoRun::~DemoRun()
 {
     if (child.pid > 0)
-        for (pid_t helper : children_of(child.pid))
+        for (pid_t helper : child_processes_of(child.pid))
             kill(helper, SIGKILL);
     child.kill_now();
     if (!folder.empty()) {

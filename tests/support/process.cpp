@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -161,4 +162,49 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept
         other.stderr_path.clear();
     }
     return *this;
+}
+
+namespace {
+
+// The state letter and parent of process pid from /proc; false when it is
+// gone.
+bool read_process_stat(pid_t pid, char* state, long* parent)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return false;
+    // pid (name) state ppid ...: the name may hold spaces and parentheses.
+    size_t close = line.rfind(')');
+    if (close == std::string::npos)
+        return false;
+    std::istringstream rest(line.substr(close + 1));
+    std::string letter;
+    if (!(rest >> letter >> *parent) || letter.empty())
+        return false;
+    *state = letter[0];
+    return true;
+}
+
+}  // namespace
+
+std::vector<pid_t> child_processes_of(pid_t parent)
+{
+    std::vector<pid_t> found;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+        pid_t pid = static_cast<pid_t>(std::atol(entry.path().filename().c_str()));
+        char state = 0;
+        long ppid = 0;
+        if (pid > 0 && read_process_stat(pid, &state, &ppid) && ppid == parent)
+            found.push_back(pid);
+    }
+    return found;
+}
+
+bool process_alive(pid_t pid)
+{
+    char state = 0;
+    long parent = 0;
+    return read_process_stat(pid, &state, &parent) && state != 'Z' && state != 'X';
 }

@@ -42,5 +42,12 @@ struct ChildProcess {
 // Path of a program built into the build's bin folder.
 std::string built_program(const std::string& name);
 
+// The processes whose parent is parent (the helper a program forks to show a
+// message box, say).
+std::vector<pid_t> child_processes_of(pid_t parent);
+
+// Whether process pid exists and has not ended (a zombie has).
+bool process_alive(pid_t pid);
+
 // Milliseconds on a monotonic clock.
 long long monotonic_ms();

@@ -41,10 +41,16 @@ bool display_answers(const std::string& name)
 
 }  // namespace
 
+std::string server_key(const XvfbOptions& options)
+{
+    std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
+    return size + (options.glx ? "" : " without GLX");
+}
+
 std::string private_display(const XvfbOptions& options)
 {
     std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
-    std::string key = size + (options.glx ? "" : " without GLX");
+    std::string key = server_key(options);
     auto found = servers().find(key);
     if (found != servers().end())
         return found->second->display;
@@ -90,6 +96,17 @@ std::string private_display(const XvfbOptions& options)
     }
     ADD_FAILURE() << "no Xvfb could be started";
     return ":0";
+}
+
+void stop_private_display(const XvfbOptions& options)
+{
+    auto found = servers().find(server_key(options));
+    if (found == servers().end())
+        return;
+    // Asked to end, the server closes every client's connection and removes
+    // its socket and lock file.
+    found->second->process.kill_now();
+    servers().erase(found);
 }
 
 std::string missing_display()

@@ -15,5 +15,9 @@ struct XvfbOptions {
 // such as ":57". Fails the calling test when no server can be started.
 std::string private_display(const XvfbOptions& options = {});
 
+// Ends the server private_display started with these options, breaking
+// every client's connection; the next private_display starts a new one.
+void stop_private_display(const XvfbOptions& options = {});
+
 // A display name that no server answers: no socket and no lock file.
 std::string missing_display();

@@ -16,6 +16,7 @@ void HeadlessPlatform::reset()
     std::lock_guard<std::mutex> guard(lock);
     answers.clear();
     shown.clear();
+    boxes_dismissed = false;
     program_path = "/headless/program";
     current_directory.clear();
     time_of_day_ms = 0;
@@ -73,12 +74,20 @@ MessageBoxAnswer show_message_box(const std::string& title, const std::string& t
     std::fprintf(stderr, "[%s] %s\n%s\n", buttons == MessageBoxButtons::ok ? "OK" : "Yes/No",
                  title.c_str(), text.c_str());
     std::lock_guard<std::mutex> guard(headless.lock);
+    if (headless.boxes_dismissed)
+        return MessageBoxAnswer::dismissed;
     headless.shown.push_back({title, text, buttons, owner});
     if (headless.answers.empty())
         return MessageBoxAnswer::failed;
     MessageBoxAnswer answer = headless.answers.front();
     headless.answers.pop_front();
     return answer;
+}
+
+void dismiss_message_boxes()
+{
+    std::lock_guard<std::mutex> guard(headless.lock);
+    headless.boxes_dismissed = true;
 }
 
 void set_extended_precision() {}

@@ -33,6 +33,9 @@ struct HeadlessPlatform {
     // process can see it.
     std::deque<MessageBoxAnswer> answers;
     std::vector<RecordedMessageBox> shown;
+    // Set by dismiss_message_boxes: every box from then on answers
+    // `dismissed` and is not recorded.
+    bool boxes_dismissed = false;
     std::string program_path = "/headless/program";
     std::string current_directory;
     int32_t time_of_day_ms = 0;

@@ -1,7 +1,7 @@
 // No window system: nothing to watch.
 #include "runtime/platform/window_system.h"
 
-void window_system_prepare() {}
+void window_system_prepare(void (*)(int)) {}
 
 bool window_system_attach()
 {

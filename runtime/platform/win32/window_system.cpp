@@ -64,7 +64,7 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w_param, LPA
 
 // Nothing ends the process from under the runtime here: the window library
 // reports its own failures through the error function it is given.
-void window_system_prepare() {}
+void window_system_prepare(void (*)(int)) {}
 
 bool window_system_attach()
 {

@@ -1,30 +1,130 @@
 // Message boxes through SDL2's message box, which needs no SDL video set-up and
 // may be called from any thread.
+//
+// SDL shows the box from a process it forks off the calling thread (and may
+// fork one to run a desktop dialog program first). Those helpers must not
+// outlive the program: every process forked while a box is being shown is
+// made to die with the thread that forked it, even when the program is
+// killed, and its id is kept so that dismiss_message_boxes can end it.
+//
+// Threads: any; the fork handlers run on the thread showing the box and in
+// its helper.
 #include "runtime/platform/platform.h"
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
-// Set while the main thread sets up the window; the id is that thread's, so
-// a box it shows itself (a failed driver start) never waits on itself.
-std::atomic<bool> setup_in_progress{false};
-std::atomic<std::thread::id> setup_thread{};
+struct X11MessageBoxes {
+    // Set while the main thread sets up the window; the id is that thread's,
+    // so a box it shows itself (a failed driver start) never waits on itself.
+    std::atomic<bool> setup_in_progress{false};
+    std::atomic<std::thread::id> setup_thread{};
+    // Set once by dismiss_message_boxes; never cleared.
+    std::atomic<bool> dismissed{false};
+    std::once_flag fork_handlers_installed;
+    std::mutex lock;            // guards helpers
+    std::vector<pid_t> helpers;  // helper processes of the boxes now showing
+};
+
+X11MessageBoxes boxes;
+
+// The forking thread's view of one fork: whether it shows a box, the pipe
+// through which the helper tells its id, and the forking process's id.
+thread_local bool showing_box = false;
+thread_local int helper_pipe[2] = {-1, -1};
+thread_local pid_t forking_process = 0;
+// The helpers this thread started for the box it shows.
+thread_local std::vector<pid_t> own_helpers;
 
 // How long another thread's box waits for the window set-up at most.
 constexpr auto setup_wait_limit = std::chrono::seconds(10);
 
+void before_fork()
+{
+    if (!showing_box)
+        return;
+    forking_process = getpid();
+    if (pipe2(helper_pipe, O_CLOEXEC) != 0)
+        helper_pipe[0] = helper_pipe[1] = -1;
+}
+
+void close_helper_pipe()
+{
+    for (int& end : helper_pipe) {
+        if (end >= 0)
+            close(end);
+        end = -1;
+    }
+}
+
+// In the helper: only calls that are safe after a fork in a threaded process.
+void in_helper()
+{
+    if (!showing_box)
+        return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The program may have ended between the fork and the line above.
+    if (getppid() != forking_process)
+        _exit(1);
+    if (helper_pipe[1] >= 0) {
+        pid_t self = getpid();
+        ssize_t written = write(helper_pipe[1], &self, sizeof self);
+        static_cast<void>(written);
+    }
+    close_helper_pipe();
+}
+
+void after_fork_in_program()
+{
+    if (!showing_box || helper_pipe[0] < 0)
+        return;
+    close(helper_pipe[1]);
+    helper_pipe[1] = -1;
+    // The helper writes its id first thing; end of file means it is gone.
+    pid_t helper = 0;
+    ssize_t got = read(helper_pipe[0], &helper, sizeof helper);
+    close_helper_pipe();
+    if (got != static_cast<ssize_t>(sizeof helper) || helper <= 0)
+        return;
+    own_helpers.push_back(helper);
+    std::lock_guard<std::mutex> guard(boxes.lock);
+    boxes.helpers.push_back(helper);
+    if (boxes.dismissed.load())
+        kill(helper, SIGKILL);
+}
+
+// Forgets the helpers of this thread's box, which SDL has waited for.
+void forget_own_helpers()
+{
+    std::lock_guard<std::mutex> guard(boxes.lock);
+    for (pid_t helper : own_helpers)
+        boxes.helpers.erase(std::remove(boxes.helpers.begin(), boxes.helpers.end(), helper),
+                            boxes.helpers.end());
+    own_helpers.clear();
+}
+
 void wait_for_window_setup()
 {
-    if (std::this_thread::get_id() == setup_thread.load())
+    if (std::this_thread::get_id() == boxes.setup_thread.load())
         return;
     auto deadline = std::chrono::steady_clock::now() + setup_wait_limit;
-    while (setup_in_progress.load() && std::chrono::steady_clock::now() < deadline)
+    while (boxes.setup_in_progress.load() && !boxes.dismissed.load() &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
@@ -32,13 +132,21 @@ void wait_for_window_setup()
 
 void window_setup_began()
 {
-    setup_thread = std::this_thread::get_id();
-    setup_in_progress = true;
+    boxes.setup_thread = std::this_thread::get_id();
+    boxes.setup_in_progress = true;
 }
 
 void window_setup_finished()
 {
-    setup_in_progress = false;
+    boxes.setup_in_progress = false;
+}
+
+void dismiss_message_boxes()
+{
+    std::lock_guard<std::mutex> guard(boxes.lock);
+    boxes.dismissed = true;
+    for (pid_t helper : boxes.helpers)
+        kill(helper, SIGKILL);
 }
 
 // An SDL box can be owned only by a window SDL made, and none holds other
@@ -66,9 +174,20 @@ MessageBoxAnswer show_message_box(const std::string& title, const std::string& t
         box.numbuttons = 1;
         box.buttons = ok;
     }
+    std::call_once(boxes.fork_handlers_installed,
+                   [] { pthread_atfork(before_fork, after_fork_in_program, in_helper); });
     wait_for_window_setup();
+    if (boxes.dismissed.load())
+        return MessageBoxAnswer::dismissed;
+
+    showing_box = true;
     int pressed = -1;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+    int shown = SDL_ShowMessageBox(&box, &pressed);
+    showing_box = false;
+    forget_own_helpers();
+    if (boxes.dismissed.load())
+        return MessageBoxAnswer::dismissed;
+    if (shown != 0) {
         std::fprintf(stderr, "%s\n%s\n", title.c_str(), text.c_str());
         return MessageBoxAnswer::failed;
     }
