@@ -79,9 +79,10 @@ bool read_keyboard_state(KeyboardSnapshot* out);
 
 // The main thread is setting up the window system (from before the runtime's
 // threads start until the window has first been drawn). Message boxes asked
-// for by other threads meanwhile wait for it to finish: a box may start a
-// helper process, and one started while the main thread is loading the
-// graphics driver can inherit that driver's locks held and hang.
+// for by other threads meanwhile wait for it to finish, however long it
+// takes (or until dismiss_message_boxes): a box may start a helper process,
+// and one started while the main thread is loading the graphics driver can
+// inherit that driver's locks held and hang.
 void window_setup_began();
 void window_setup_finished();
 

@@ -21,7 +21,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -30,14 +30,15 @@
 namespace {
 
 struct X11MessageBoxes {
+    std::mutex lock;  // guards everything below but the atomics
     // Set while the main thread sets up the window; the id is that thread's,
     // so a box it shows itself (a failed driver start) never waits on itself.
     std::atomic<bool> setup_in_progress{false};
     std::atomic<std::thread::id> setup_thread{};
+    std::condition_variable setup_over;  // the set-up finished, or dismissed
     // Set once by dismiss_message_boxes; never cleared.
     std::atomic<bool> dismissed{false};
     std::once_flag fork_handlers_installed;
-    std::mutex lock;            // guards helpers
     std::vector<pid_t> helpers;  // helper processes of the boxes now showing
 };
 
@@ -50,9 +51,6 @@ thread_local int helper_pipe[2] = {-1, -1};
 thread_local pid_t forking_process = 0;
 // The helpers this thread started for the box it shows.
 thread_local std::vector<pid_t> own_helpers;
-
-// How long another thread's box waits for the window set-up at most.
-constexpr auto setup_wait_limit = std::chrono::seconds(10);
 
 void before_fork()
 {
@@ -118,14 +116,15 @@ void forget_own_helpers()
     own_helpers.clear();
 }
 
+// The window's first drawing ends the set-up: the main thread gets there
+// unless it is stuck in the driver, and a helper forked before then could
+// inherit the driver's locks and hang, so there is no time limit.
 void wait_for_window_setup()
 {
     if (std::this_thread::get_id() == boxes.setup_thread.load())
         return;
-    auto deadline = std::chrono::steady_clock::now() + setup_wait_limit;
-    while (boxes.setup_in_progress.load() && !boxes.dismissed.load() &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::unique_lock<std::mutex> guard(boxes.lock);
+    boxes.setup_over.wait(guard, [] { return !boxes.setup_in_progress || boxes.dismissed.load(); });
 }
 
 }  // namespace
@@ -133,18 +132,25 @@ void wait_for_window_setup()
 void window_setup_began()
 {
     boxes.setup_thread = std::this_thread::get_id();
+    std::lock_guard<std::mutex> guard(boxes.lock);
     boxes.setup_in_progress = true;
 }
 
+// Called at every drawing of the window; only the first finds work.
 void window_setup_finished()
 {
+    if (!boxes.setup_in_progress.load())
+        return;
+    std::lock_guard<std::mutex> guard(boxes.lock);
     boxes.setup_in_progress = false;
+    boxes.setup_over.notify_all();
 }
 
 void dismiss_message_boxes()
 {
     std::lock_guard<std::mutex> guard(boxes.lock);
     boxes.dismissed = true;
+    boxes.setup_over.notify_all();
     for (pid_t helper : boxes.helpers)
         kill(helper, SIGKILL);
 }
