@@ -44,6 +44,8 @@ class CheckLayersTest(unittest.TestCase):
             ("runtime/platform/platform.h", "runtime/core/errors.h"),      # upwards from the bottom
             ("runtime/image/colour.cpp", "runtime/sound/playback.h"),      # sideways on one floor
             ("runtime/display/frames.cpp", "runtime/platform/x11/x.h"),    # into a backend
+            ("runtime/platform/x11/message_box.cpp", "runtime/platform/win32/desktop_state.h"),  # backend to backend
+            ("runtime/platform/headless/headless.cpp", "runtime/platform/posix/x.h"),  # into a shared backend folder
             ("runtime/program/lifecycle.cpp", "recorder/recording.h"),     # into a program on top
         ]
         for path, include in cases:

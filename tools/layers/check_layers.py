@@ -4,8 +4,8 @@
 The runtime is built in floors, each allowed to use only the floors below it:
 
   platform   the operating-system and window-library seam; its backend
-             folders (x11/, headless/, glut/, posix/) are named by no runtime
-             file
+             folders (every folder under runtime/platform/) are named by no
+             runtime file outside them, nor by one another
   core       errors, strings, waits, low memory, control flags
   image, sound
   text, display
@@ -36,8 +36,9 @@ FLOORS = {
     "demo": 6,
     "recorder": 7,
 }
-BACKENDS = ("runtime/platform/x11", "runtime/platform/headless", "runtime/platform/glut",
-            "runtime/platform/posix")
+# Every folder under runtime/platform/ is a backend (or a part that
+# backends share): the tree itself says which there are.
+BACKEND_ROOT = "runtime/platform"
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -50,9 +51,10 @@ def folder_of(path):
 
 
 def backend_of(path):
-    for backend in BACKENDS:
-        if path.startswith(backend + "/"):
-            return backend
+    """The backend folder a repository-relative path lies in, or None."""
+    parts = path.split("/")
+    if len(parts) > 3 and "/".join(parts[:2]) == BACKEND_ROOT:
+        return "/".join(parts[:3])
     return None
 
 

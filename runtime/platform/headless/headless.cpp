@@ -1,9 +1,7 @@
 #include "runtime/platform/headless/headless.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <thread>
 
 HeadlessPlatform headless;
@@ -92,23 +90,6 @@ void dismiss_message_boxes()
 
 void set_extended_precision() {}
 
-void install_fpe_handler(void (*handler)(int))
-{
-    std::signal(SIGFPE, handler);
-}
-
-void exit_process(int code)
-{
-    // As on the desktop: the process ends at once, with whatever the runtime
-    // still holds (images, sounds) left to the operating system.
-    std::fflush(nullptr);
-    std::_Exit(code);
-}
-
-void write_error_line(const std::string& line)
-{
-    std::fprintf(stderr, "%s\n", line.c_str());
-}
 
 void watch_end_signals() {}
 

@@ -1,11 +1,8 @@
-// Process, clock, thread and signal services on Windows.
+// Process, clock and thread services on Windows.
 #include "runtime/platform/platform.h"
 
 #include "runtime/platform/win32/wide_text.h"
 
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <float.h>
 #include <process.h>
@@ -112,24 +109,3 @@ void set_extended_precision()
     _controlfp(0, 0x30000);
 }
 
-void install_fpe_handler(void (*handler)(int))
-{
-    std::signal(SIGFPE, handler);
-}
-
-void write_error_line(const std::string& line)
-{
-    // A program of the GUI subsystem started from Explorer has no standard
-    // error; the write then goes nowhere, which is all it can do.
-    std::fprintf(stderr, "%s\n", line.c_str());
-}
-
-void exit_process(int code)
-{
-    // The process ends from a runtime thread while the main thread is still
-    // inside the window library's loop; static destructors must not run
-    // under it. _Exit ends in ExitProcess, which stops every other thread
-    // (the audio mixer's too) before any library's detach code runs.
-    std::fflush(nullptr);
-    std::_Exit(code);
-}

@@ -1,10 +1,5 @@
-# Every dependency comes from a Debian package; see the package list in ./run.
-# The Windows cross build takes its libraries from the prefix that
-# tools/windows/build_dependencies.sh builds from Debian's source packages.
-if(WIN32)
-  include(${CMAKE_CURRENT_LIST_DIR}/dependencies_windows.cmake)
-  return()
-endif()
+# The Linux build's dependencies, every one from a Debian package; see the
+# package list in ./run.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(GLEW REQUIRED IMPORTED_TARGET glew)

@@ -1,9 +1,6 @@
-// Process, clock, thread and signal services on Linux.
+// Process, clock and thread services on POSIX systems.
 #include "runtime/platform/platform.h"
 
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <pthread.h>
 #include <sched.h>
@@ -80,22 +77,3 @@ void set_extended_precision()
     // precision control; the x87 setting would not affect them.
 }
 
-void install_fpe_handler(void (*handler)(int))
-{
-    std::signal(SIGFPE, handler);
-}
-
-void write_error_line(const std::string& line)
-{
-    std::fprintf(stderr, "%s\n", line.c_str());
-}
-
-void exit_process(int code)
-{
-    // The process ends from a runtime thread while the main thread is still
-    // inside the window library's loop; running static destructors and the
-    // GL driver's exit handlers under it crashes. Everything the program
-    // writes is closed before this point, so flushing stdio is enough.
-    std::fflush(nullptr);
-    std::_Exit(code);
-}

@@ -1,0 +1,104 @@
+# The platform switch: RUNTIME_PLATFORM picks the system the programs are
+# built for, and this file alone says what that choice brings: the
+# dependencies, the backend folders under runtime/platform/ the programs
+# link, what a program file needs there, and which of the tools and tests
+# can build and run. Every other CMake file asks these variables, never
+# which system it builds for; a new platform is one more branch here and
+# one more backend folder.
+#
+# What each branch sets:
+#   PLATFORM_BACKEND_FOLDERS   folders under runtime/platform/ whose sources
+#                              make the programs' backend (window library
+#                              backend included)
+#   PLATFORM_BACKEND_LIBRARIES what those sources call
+#   PLATFORM_FILE_SOURCES      whole-file reading, which the headless backend
+#                              (tests, recording) shares
+#   PLATFORM_LINK_OPTIONS      for every program on the platform backend
+#   PLATFORM_PROGRAM_KIND      add_executable's kind for the demo (WIN32 for
+#                              a GUI-subsystem program), or empty
+#   PLATFORM_PROGRAM_RESOURCES sources the demo's program file takes besides
+#                              main.cpp, and PLATFORM_PROGRAM_RESOURCE_DEPENDS
+#                              the files they pull in (both relative to demo/)
+#   PLATFORM_PROGRAM_LIBRARIES shared libraries that travel beside the program
+#   PLATFORM_HOST_TOOLS        ON where the build machine runs what it builds:
+#                              the recorder, tools, benchmarks, fuzzers and
+#                              the end-to-end tests on a private X server
+#   PLATFORM_TEST_FIFOS        ON where unit tests can make FIFOs
+#   PLATFORM_GTEST_SOURCES     GoogleTest's sources, where it must be compiled
+#                              for the target; empty to use the installed one
+#   PLATFORM_TEST_EMULATOR     what runs the target's test programs here
+#   PLATFORM_PACKAGE_TEST      ON where the package a user receives is packed
+#                              and checked as a test
+if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  set(platform_default win32)
+else()
+  set(platform_default x11)
+endif()
+set(RUNTIME_PLATFORM ${platform_default} CACHE STRING
+  "The system the programs are built for: x11 (Linux desktop) or win32 (64-bit Windows)")
+set_property(CACHE RUNTIME_PLATFORM PROPERTY STRINGS x11 win32)
+
+set(PLATFORM_LINK_OPTIONS "")
+set(PLATFORM_PROGRAM_KIND "")
+set(PLATFORM_PROGRAM_RESOURCES "")
+set(PLATFORM_PROGRAM_RESOURCE_DEPENDS "")
+set(PLATFORM_PROGRAM_LIBRARIES "")
+set(PLATFORM_HOST_TOOLS OFF)
+set(PLATFORM_TEST_FIFOS OFF)
+set(PLATFORM_GTEST_SOURCES "")
+set(PLATFORM_TEST_EMULATOR "")
+set(PLATFORM_PACKAGE_TEST OFF)
+
+if(RUNTIME_PLATFORM STREQUAL "x11")
+  include(${CMAKE_CURRENT_LIST_DIR}/dependencies_linux.cmake)
+  # The window through freeglut on X11; processes, threads, the clock and
+  # the requests to end through POSIX.
+  set(PLATFORM_BACKEND_FOLDERS glut x11 posix)
+  set(PLATFORM_BACKEND_LIBRARIES
+    Threads::Threads PkgConfig::GLEW ${GLUT_LIBRARY} ${GLU_LIBRARY} ${GL_LIBRARY}
+    PkgConfig::SDL2 PkgConfig::X11)
+  set(PLATFORM_FILE_SOURCES posix/read_file.cpp)
+  set(PLATFORM_HOST_TOOLS ON)
+  set(PLATFORM_TEST_FIFOS ON)
+
+elseif(RUNTIME_PLATFORM STREQUAL "win32")
+  include(${CMAKE_CURRENT_LIST_DIR}/dependencies_windows.cmake)
+  # 64-bit Windows only keeps the stack 16-byte aligned, and GCC cannot align
+  # the 32- and 64-byte AVX spill slots there: an aligned move to one faults.
+  # Debian's MinGW compiler already emits unaligned moves for them; this
+  # assembler option turns every aligned vector move into an unaligned one,
+  # so the vector kernels stay safe whichever MinGW GCC builds them.
+  add_compile_options(-Wa,-muse-unaligned-vector-move)
+  # Programs carry their own C++ runtime, libgcc and threads library, so no
+  # compiler DLL has to travel beside them.
+  add_link_options(-static)
+  set(PLATFORM_BACKEND_FOLDERS glut win32)
+  set(PLATFORM_BACKEND_LIBRARIES
+    Threads::Threads PkgConfig::GLEW ${GLUT_LIBRARY} ${GLU_LIBRARY} ${GL_LIBRARY} user32 gdi32)
+  # Names in UTF-16 through the wide Windows calls.
+  set(PLATFORM_FILE_SOURCES win32/read_file.cpp win32/wide_text.cpp)
+  # Everything but the two replaceable DLLs (OpenAL Soft and mpg123, linked
+  # through their import libraries) goes into the program.
+  set(PLATFORM_LINK_OPTIONS -static -static-libgcc -static-libstdc++)
+  # A GUI-subsystem program (no console window opens with it) with its icon,
+  # version information and manifest.
+  set(PLATFORM_PROGRAM_KIND WIN32)
+  set(PLATFORM_PROGRAM_RESOURCES windows/demo.rc)
+  set(PLATFORM_PROGRAM_RESOURCE_DEPENDS windows/demo.ico windows/demo.manifest)
+  set(PLATFORM_PROGRAM_LIBRARIES
+    ${WINDOWS_DEPENDENCIES}/bin/OpenAL32.dll ${WINDOWS_DEPENDENCIES}/bin/libmpg123-0.dll)
+  # GoogleTest compiled from the sources Debian's googletest package
+  # installs: libgtest-dev's libraries are built for the build machine.
+  set(PLATFORM_GTEST_SOURCES /usr/src/googletest/googletest)
+  # Test programs run under Wine through this wrapper: a Wine prefix of the
+  # build folder, the dependency DLLs on the search path, the exit code
+  # passed on.
+  if(WINDOWS_WINE)
+    set(PLATFORM_TEST_EMULATOR ${PROJECT_SOURCE_DIR}/tools/windows/wine_run.sh
+      ${CMAKE_BINARY_DIR}/wine ${WINDOWS_DEPENDENCIES}/bin)
+  endif()
+  set(PLATFORM_PACKAGE_TEST ON)
+
+else()
+  message(FATAL_ERROR "RUNTIME_PLATFORM is '${RUNTIME_PLATFORM}'; it must be x11 or win32")
+endif()
