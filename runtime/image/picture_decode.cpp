@@ -5,7 +5,11 @@
 #include "runtime/image/picture_decoders.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+
+// Every block the ceiling allows has a size the address space can express.
+static_assert(largest_picture_pixels <= PTRDIFF_MAX / 4);
 
 bool picture_size_allowed(int64_t width, int64_t height, int32_t file_length,
                           int32_t pixels_per_byte)
@@ -13,9 +17,9 @@ bool picture_size_allowed(int64_t width, int64_t height, int32_t file_length,
     if (width < 1 || height < 1 || width > largest_picture_side || height > largest_picture_side)
         return false;
     const int64_t pixels = width * height;  // at most 2^32, no overflow
-    if (file_length < 1 || pixels > int64_t{pixels_per_byte} * file_length)
+    if (pixels > largest_picture_pixels)
         return false;
-    return static_cast<uint64_t>(pixels) <= PTRDIFF_MAX / 4;
+    return file_length >= 1 && pixels <= int64_t{pixels_per_byte} * file_length;
 }
 
 void swap_red_blue(uint8_t* bytes, size_t count)

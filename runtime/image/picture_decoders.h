@@ -39,15 +39,21 @@ constexpr int32_t bmp_pixels_per_byte = 8;     // 1-bit pixels, no compression
 // TGA and PSD: a 2-byte run of 128 one-byte pixels; Radiance and PNM less.
 constexpr int32_t run_length_pixels_per_byte = 64;
 
+// The most pixels a picture of any format may decode to (8192 x 8192, or
+// 256 MiB of 32-bit pixels). The densities above still let a small file carry
+// gigabytes of pixels (a valid 48 KB PNG holds 20000 x 20000 1-bit pixels),
+// so the size itself has a ceiling, checked from the header before any pixel
+// is decoded.
+constexpr int64_t largest_picture_pixels = int64_t{1} << 26;
+
 // A GIF codes only its frames; the rest of its logical screen is background
 // that no byte of the file carries, so the file's length bounds the frames
-// but not the screen. The screen has a fixed ceiling instead (8192 x 8192),
-// so that a few bytes cannot demand gigabytes of background.
-constexpr int64_t largest_gif_screen_pixels = int64_t{1} << 26;
+// but not the screen, which is held to the ceiling alone.
+constexpr int64_t largest_gif_screen_pixels = largest_picture_pixels;
 
 // True when a width x height picture decoded from a file of file_length bytes
-// may be allocated: both sides 1..65,535, no more pixels than pixels_per_byte
-// for each byte of the file, and a block size the address space can express.
+// may be allocated: both sides 1..65,535, at most largest_picture_pixels, and
+// no more pixels than pixels_per_byte for each byte of the file.
 bool picture_size_allowed(int64_t width, int64_t height, int32_t file_length,
                           int32_t pixels_per_byte);
 

@@ -25,9 +25,9 @@ int32_t stb_pixels_per_byte(const uint8_t* bytes, int32_t length);
 bool stb_claimed_size(const uint8_t* bytes, int32_t length, int* width, int* height);
 
 // True when the claimed width x height may be decoded from these bytes: sides
-// the image record can hold, and no more coded pixels than the densest coding
-// of the format stb_image will read puts in a file of this length. The coded
-// pixels are the whole picture, except in a GIF, where they are its first
-// frame (the one stb_image decodes) and its logical screen is held to
-// largest_gif_screen_pixels.
+// the image record can hold, no more pixels than largest_picture_pixels, and
+// no more coded pixels than the densest coding of the format stb_image will
+// read puts in a file of this length. The coded pixels are the whole
+// picture, except in a GIF, where they are its first frame (the one
+// stb_image decodes) and its logical screen is held to the ceiling alone.
 bool stb_claim_allowed(const uint8_t* bytes, int32_t length, int width, int height);

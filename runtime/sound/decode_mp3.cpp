@@ -39,6 +39,12 @@ int32_t decode_mp3_sound(const uint8_t* bytes, int32_t length)
             if (report.bytes_written > 0)
                 last_decoded = report;
         }
+        // No header gives the length, so it is checked frame by frame, as
+        // the sound would be if it ended here: the block is read with the
+        // last frame's channels and converted from the last frame's rate.
+        if (last_decoded.channels > 0 &&
+            !sound_length_allowed(total / (2 * last_decoded.channels), last_decoded.sample_rate))
+            return 0;
         // Room for a whole frame is always left after the output position.
         if (capacity - total <= growth_bytes - 1) {
             if (capacity + growth_bytes > decoded_size_limit(length))

@@ -72,6 +72,10 @@ int32_t decode_ogg_sound(const uint8_t* bytes, int32_t length)
         if (frames == 0)
             break;
         used += int64_t(frames) * channels;
+        // Checked packet by packet: the length a stream's last page states
+        // is only a claim, which a file can make as small as it likes.
+        if (!sound_length_allowed(used / channels, info.sample_rate))
+            return 0;
         if (used + channels * max_frame_samples > static_cast<int64_t>(samples.size())) {
             int64_t grown = std::min(static_cast<int64_t>(samples.size()) * 2,
                                      decoded_size_limit(length) / 2);

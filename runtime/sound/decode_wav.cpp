@@ -60,6 +60,10 @@ int32_t parse_wav_sound(const uint8_t* bytes, int32_t length)
     // Only whole frames are kept, so every channel gets the same count.
     int64_t frame_bytes = int64_t(channels) * ((bits + 7) / 8);
     data_length -= data_length % frame_bytes;
+    // The data chunk gives the length, so a sound over the ceiling is
+    // refused before a block is made for it.
+    if (!sound_length_allowed(data_length / frame_bytes, sample_rate))
+        return 0;
 
     std::vector<int16_t> samples;
     std::vector<uint8_t> stored_samples;

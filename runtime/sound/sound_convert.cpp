@@ -29,6 +29,15 @@ void release_samples(SoundData& data)
 
 }  // namespace
 
+bool sound_length_allowed(int64_t frames, int64_t rate)
+{
+    // Both products stay far below 2^63: frames is held to 2^26 first, and a
+    // rate comes from a 32-bit field.
+    if (frames < 0 || frames > longest_sound_frames || rate <= 0 || rate > INT32_MAX)
+        return false;
+    return frames * output_rate <= longest_sound_frames * rate;
+}
+
 int64_t decoded_size_limit(int64_t file_length)
 {
     constexpr int64_t floor_bytes = int64_t(32) << 20;

@@ -8,6 +8,7 @@
 #include "runtime/image/picture_stb_guards.h"
 #include "runtime/platform/headless/headless.h"
 #include "tests/image/picture_fixtures.h"
+#include "tests/support/blank_png.h"
 
 #include "tests/support/runtime_fixture.h"
 
@@ -15,6 +16,7 @@
 
 #include <lodepng.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -81,8 +83,16 @@ TEST(PictureSizeAllowed, SidesAndDensity)
         {9, 1, 1, bmp_pixels_per_byte, false},
         {512, 1024, 1024, jpeg_pixels_per_byte, true},
         {513, 1024, 1024, jpeg_pixels_per_byte, false},
-        {65535, 65535, INT32_MAX, run_length_pixels_per_byte, true},
         {5, 5, 0, png_pixels_per_byte, false},
+        // 2^26 pixels at most, whatever the file's length allows.
+        {8192, 8192, INT32_MAX, run_length_pixels_per_byte, true},
+        {8193, 8192, INT32_MAX, run_length_pixels_per_byte, false},
+        {16384, 4096, INT32_MAX, run_length_pixels_per_byte, true},
+        {16384, 4097, INT32_MAX, run_length_pixels_per_byte, false},
+        {65535, 1024, INT32_MAX, png_pixels_per_byte, true},
+        {65535, 1025, INT32_MAX, png_pixels_per_byte, false},
+        {20000, 20000, 48685, png_pixels_per_byte, false},
+        {65535, 65535, INT32_MAX, run_length_pixels_per_byte, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(picture_size_allowed(c.width, c.height, c.file_length, c.pixels_per_byte), c.allowed)
@@ -253,6 +263,89 @@ Bytes pnm_file(const std::string& header, const Bytes& samples)
     Bytes file(header.begin(), header.end());
     file.insert(file.end(), samples.begin(), samples.end());
     return file;
+}
+
+// A 1-bit BMP, every pixel black: 8 pixels a byte, the densest a BMP is.
+Bytes blank_bmp(int width, int height)
+{
+    const uint32_t row_bytes = (static_cast<uint32_t>(width) + 31) / 32 * 4;
+    const uint32_t data_at = 14 + 40 + 2 * 4;
+    Bytes file(data_at + row_bytes * static_cast<uint32_t>(height), 0);
+    file[0] = 'B', file[1] = 'M';
+    put_u32_le(&file, 2, static_cast<uint32_t>(file.size()));
+    put_u32_le(&file, 10, data_at);
+    put_u32_le(&file, 14, 40);
+    put_u32_le(&file, 18, static_cast<uint32_t>(width));
+    put_u32_le(&file, 22, static_cast<uint32_t>(height));
+    put_u16_le(&file, 26, 1);  // planes
+    put_u16_le(&file, 28, 1);  // bits per pixel
+    put_u32_le(&file, 46, 2);  // palette entries: black, then white
+    put_u32_le(&file, 58, 0xFFFFFF);
+    return file;
+}
+
+// A run-length grey TGA, every pixel black: runs of 128, the longest.
+Bytes blank_tga(int width, int height)
+{
+    Bytes runs;
+    for (int64_t left = int64_t{width} * height; left > 0; left -= 128) {
+        runs.push_back(static_cast<uint8_t>(0x80 | (std::min<int64_t>(left, 128) - 1)));
+        runs.push_back(0);
+    }
+    return tga_file(11, width, height, 8, {}, runs);
+}
+
+// A 16 x 16 JPEG whose frame header claims width x height, carried by
+// comment segments to a length whose density allows the claim.
+Bytes jpeg_claiming(JpegKind kind, int width, int height)
+{
+    Bytes jpeg = make_jpeg(16, 16, 3, pattern_pixels(16, 16, 3), kind);
+    const size_t sof = find_frame_header(jpeg);
+    put_u16_be(&jpeg, sof + 5, static_cast<uint32_t>(height));
+    put_u16_be(&jpeg, sof + 7, static_cast<uint32_t>(width));
+    for (int i = 0; i < 3; ++i) {
+        Bytes comment(4 + 50000, 0);
+        comment[0] = 0xFF, comment[1] = 0xFE;
+        put_u16_be(&comment, 2, 2 + 50000);
+        jpeg.insert(jpeg.begin() + 2, comment.begin(), comment.end());
+    }
+    return jpeg;
+}
+
+Bytes gif_screen(int width, int height)
+{
+    Bytes gif = read_file_bytes(fixture_dir + "halves.gif");
+    put_u16_le(&gif, 6, static_cast<uint32_t>(width));
+    put_u16_le(&gif, 8, static_cast<uint32_t>(height));
+    return gif;
+}
+
+// A file of each format just over the ceiling of 2^26 pixels, dense enough
+// for its format's pixels per byte (whole pictures; for JPEG and GIF a header
+// claim that the file's length allows): refused from the header, where the
+// same file made small loads.
+TEST_F(PictureLimitsTest, PicturesOverThePixelCeilingAreRefusedInEveryFormat)
+{
+    struct Case {
+        const char* what;
+        Bytes (*make)(int width, int height);
+    };
+    const Case cases[] = {
+        {"PNG", [](int w, int h) { return blank_png(static_cast<uint32_t>(w), static_cast<uint32_t>(h)); }},
+        {"BMP", blank_bmp},
+        {"baseline JPEG", [](int w, int h) { return jpeg_claiming(JpegKind::baseline, w, h); }},
+        {"progressive JPEG", [](int w, int h) { return jpeg_claiming(JpegKind::progressive, w, h); }},
+        {"TGA", blank_tga},
+        {"GIF", gif_screen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ImageHandle small = load(c.make(16, 16));
+        ASSERT_LT(small, -1);
+        EXPECT_EQ(resolve_image(small)->width, 16);
+        EXPECT_EQ(load(c.make(8193, 8192)), -1);
+        EXPECT_EQ(core.pending_error.load(), 0);
+    }
 }
 
 // stb_image hands back pictures whose data ran out, filled with whatever its
