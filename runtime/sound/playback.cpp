@@ -20,9 +20,9 @@ void read_play_state(SoundEntry& entry)
     alGetSourcei(entry.source_left.load(), AL_SOURCE_STATE, &state);
     switch (state) {
     case AL_INITIAL:
-    case AL_STOPPED: entry.play_state = play_stopped; break;
-    case AL_PLAYING: entry.play_state = play_playing; break;
-    case AL_PAUSED: entry.play_state = play_paused; break;
+    case AL_STOPPED: entry.play_state = PlayState::stopped; break;
+    case AL_PLAYING: entry.play_state = PlayState::playing; break;
+    case AL_PAUSED: entry.play_state = PlayState::paused; break;
     default: break;  // no answer: the state stays as it was
     }
 }
@@ -62,12 +62,12 @@ SoundEntry* playable_entry(SoundHandle handle)
 void stop_entry(SoundEntry& entry)
 {
     sound_refresh(entry);
-    if (entry.source_left.load() != 0 && entry.play_state.load() != play_stopped) {
+    if (entry.source_left.load() != 0 && entry.play_state.load() != PlayState::stopped) {
         ALuint sources[2];
         ALsizei count = entry_sources(entry, sources);
         alSourceStopv(count, sources);
-        if (entry.limit_state.load() == 2)
-            entry.limit_state = 0;
+        if (entry.limit_state.load() == LimitState::running)
+            entry.limit_state = LimitState::none;
     }
 }
 
@@ -140,7 +140,7 @@ void sound_refresh(SoundEntry& entry)
     if (entry.kind.load() != SoundKind::decoded || entry.source_left.load() == 0)
         return;
     read_play_state(entry);
-    if (entry.play_state.load() == play_stopped && !sound.play_in_progress.load() &&
+    if (entry.play_state.load() == PlayState::stopped && !sound.play_in_progress.load() &&
         !entry.jump_pending) {
         // A finished sound gives its OpenAL objects back; the next play makes
         // them anew from the samples.
@@ -158,8 +158,9 @@ void sound_refresh(SoundEntry& entry)
         entry.volume_changed = 1;
         entry.position_changed = 1;
     }
-    if (entry.limit_state.load() == 2 && entry.play_state.load() != play_playing)
-        entry.limit_state = 0;
+    if (entry.limit_state.load() == LimitState::running &&
+        entry.play_state.load() != PlayState::playing)
+        entry.limit_state = LimitState::none;
     ALuint source_left = entry.source_left.load();
     if (source_left == 0)
         return;
@@ -175,7 +176,7 @@ void sound_refresh(SoundEntry& entry)
         entry.volume_changed = 0;
         set_source_float(entry, AL_GAIN, entry.volume);
     }
-    if (entry.jump_pending && entry.play_state.load() != play_stopped)
+    if (entry.jump_pending && entry.play_state.load() != PlayState::stopped)
         entry.jump_pending = 0;
     if (entry.jump_requested) {
         entry.jump_requested = 0;
@@ -184,7 +185,11 @@ void sound_refresh(SoundEntry& entry)
     }
 }
 
-void sound_play(SoundHandle handle)
+namespace {
+
+// sound_play and sound_play_looping: starts the sound from its beginning,
+// repeating it for ever when looping.
+void start_sound(SoundHandle handle, bool looping)
 {
     if (error_pending())
         return;
@@ -208,7 +213,7 @@ void sound_play(SoundHandle handle)
     // the beginning; its sources are kept for the new start.
     sound.play_in_progress = true;
     sound_refresh(*entry);
-    if (entry->play_state.load() == play_playing) {
+    if (entry->play_state.load() == PlayState::playing) {
         sound_stop(handle);
         sound_refresh(*entry);
     }
@@ -217,25 +222,30 @@ void sound_play(SoundHandle handle)
     ALuint sources[2];
     ALsizei count = entry_sources(*entry, sources);
     for (ALsizei i = 0; i < count; ++i)
-        alSourcei(sources[i], AL_LOOPING, sound.loop_request ? AL_TRUE : AL_FALSE);
+        alSourcei(sources[i], AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
     // Both channels start in one call, so they stay in step.
     alSourcePlayv(count, sources);
-    entry->play_state = play_playing;
+    entry->play_state = PlayState::playing;
 
-    if (entry->limit_state.load() == 2)
-        entry->limit_state = 0;
-    if (entry->limit_state.load() == 1) {
+    if (entry->limit_state.load() == LimitState::running)
+        entry->limit_state = LimitState::none;
+    if (entry->limit_state.load() == LimitState::armed) {
         entry->limit_end_ms =
             static_cast<int64_t>(1000.0 * entry->limit_seconds + static_cast<double>(clock_ms()));
-        entry->limit_state = 2;
+        entry->limit_state = LimitState::running;
     }
+}
+
+}  // namespace
+
+void sound_play(SoundHandle handle)
+{
+    start_sound(handle, false);
 }
 
 void sound_play_looping(SoundHandle handle)
 {
-    sound.loop_request = true;
-    sound_play(handle);
-    sound.loop_request = false;
+    start_sound(handle, true);
 }
 
 void sound_stop(SoundHandle handle)
@@ -258,20 +268,20 @@ void sound_update()
         SoundEntry* entry = sound.sound_table.get(index);
         if (!entry || entry->kind.load() != SoundKind::decoded)
             continue;  // raw sample streams do not exist in this system
-        if (entry->limit_state.load() == 2) {
+        if (entry->limit_state.load() == LimitState::running) {
             if (!clock_read) {
                 now = clock_ms();
                 clock_read = true;
             }
             if (entry->limit_end_ms.load() <= now) {
-                entry->limit_state = 0;
+                entry->limit_state = LimitState::none;
                 stop_entry(*entry);
             }
         }
-        if (entry->close_state.load() == 1) {
+        if (entry->close_state.load() == CloseState::after_playback) {
             read_play_state(*entry);
-            if (entry->play_state.load() != play_playing)
-                entry->close_state = 2;
+            if (entry->play_state.load() != PlayState::playing)
+                entry->close_state = CloseState::freed;
         }
     }
 }

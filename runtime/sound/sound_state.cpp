@@ -33,8 +33,8 @@ void SoundEntry::clear()
     source_right = 0;
     volume = 0;
     volume_changed = 0;
-    close_state = 0;
-    limit_state = 0;
+    close_state = CloseState::open;
+    limit_state = LimitState::none;
     limit_seconds = 0;
     limit_end_ms = 0;
     jump_pending = jump_requested = 0;
@@ -42,7 +42,7 @@ void SoundEntry::clear()
     for (int i = 0; i < 3; ++i)
         position_left[i] = position_right[i] = 0;
     position_changed = 0;
-    play_state = play_stopped;
+    play_state = PlayState::stopped;
 }
 
 void SoundState::reset()
@@ -52,7 +52,6 @@ void SoundState::reset()
     device = nullptr;
     context = nullptr;
     audio_done = false;
-    loop_request = false;
     play_in_progress = false;
 }
 
@@ -80,7 +79,7 @@ void sound_sweep()
     int32_t highest = sound.sound_table.highest_index();
     for (int32_t index = 1; index <= highest; ++index) {
         SoundEntry* entry = sound.sound_table.get(index);
-        if (!entry || entry->close_state.load() != 2)
+        if (!entry || entry->close_state.load() != CloseState::freed)
             continue;
         delete_openal_objects(*entry);
         if (SoundData* data = sound.sound_data_table.get(entry->data)) {

@@ -41,9 +41,16 @@ struct SoundData {
 enum class SoundKind : uint8_t { none = 0, raw_stream = 1, decoded = 2 };
 
 // Play states as read from a source.
-constexpr uint8_t play_stopped = 0;
-constexpr uint8_t play_playing = 1;
-constexpr uint8_t play_paused = 2;
+enum class PlayState : uint8_t { stopped, playing, paused };
+
+// A handle's way to its release: open; to be closed once its playback has
+// stopped (the housekeeping thread then moves it on); freed by the next
+// sound_sweep.
+enum class CloseState : uint8_t { open, after_playback, freed };
+
+// A play-time limit: none; armed, started by the next play; running (the
+// housekeeping thread ends it at limit_end_ms).
+enum class LimitState : uint8_t { none, armed, running };
 
 // One opened sound and its playback state. Plain fields belong to the program
 // thread; the atomic ones are also read or written by sound_update on the
@@ -59,12 +66,8 @@ struct SoundEntry {
     uint32_t source_right = 0;
     float volume = 0;
     uint8_t volume_changed = 0;
-    // 0 open; 1 close once playback stopped (housekeeping then writes 2);
-    // 2 freed by the next sound_sweep.
-    std::atomic<uint8_t> close_state{0};
-    // 0 no limit; 1 set, starts with the next play; 2 running (housekeeping
-    // ends it).
-    std::atomic<uint8_t> limit_state{0};
+    std::atomic<CloseState> close_state{CloseState::open};
+    std::atomic<LimitState> limit_state{LimitState::none};
     double limit_seconds = 0;
     std::atomic<int64_t> limit_end_ms{0};  // clock_ms at which a running limit stops
     uint8_t jump_pending = 0;
@@ -73,8 +76,8 @@ struct SoundEntry {
     float position_left[3] = {0, 0, 0};
     float position_right[3] = {0, 0, 0};
     uint8_t position_changed = 0;
-    // play_stopped, play_playing or play_paused as last read from source_left.
-    std::atomic<uint8_t> play_state{play_stopped};
+    // As last read from source_left.
+    std::atomic<PlayState> play_state{PlayState::stopped};
 
     void clear();
 };
@@ -88,8 +91,6 @@ struct SoundState {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     bool audio_done = false;
-    // Set only for the length of a sound_play_looping call. Program thread.
-    bool loop_request = false;
     // Set only inside sound_play, so that its sound_refresh keeps a stopped
     // sound's sources. Program thread writes; sound_refresh on the
     // housekeeping thread reads.
@@ -102,6 +103,6 @@ struct SoundState {
 
 extern SoundState sound;
 
-// Frees every entry whose close_state is 2: its OpenAL sources and buffers
+// Frees every entry whose close_state is freed: its OpenAL sources and buffers
 // and, unless another entry shares it, its SoundData. Program thread.
 void sound_sweep();

@@ -97,7 +97,7 @@ TEST_F(PlaybackTest, MonoSoundPlaysOneSourceAtTheListener)
     EXPECT_EQ(e.buffer_right, 0u);
     EXPECT_EQ(e.buffer_rate, 44100);
     EXPECT_EQ(e.buffer_format, AL_FORMAT_MONO16);
-    EXPECT_EQ(e.play_state.load(), play_playing);
+    EXPECT_EQ(e.play_state.load(), PlayState::playing);
     EXPECT_EQ(e.position_changed, 0);
 
     ALuint source = e.source_left.load();
@@ -171,7 +171,7 @@ TEST_F(PlaybackTest, FinishedSoundPlaysAgainWithItsBuffers)
     ALuint buffer = entry(handle).buffer_left;
     ALuint source = entry(handle).source_left.load();
     ASSERT_TRUE(wait_until([&] { return source_int(source, AL_SOURCE_STATE) == AL_STOPPED; }));
-    EXPECT_EQ(entry(handle).play_state.load(), play_playing);  // nothing has read it yet
+    EXPECT_EQ(entry(handle).play_state.load(), PlayState::playing);  // nothing has read it yet
 
     sound_play(handle);
     EXPECT_EQ(entry(handle).buffer_left, buffer);
@@ -187,7 +187,7 @@ TEST_F(PlaybackTest, RefreshGivesBackTheObjectsOfAFinishedSound)
     ASSERT_TRUE(wait_until([&] { return source_int(source, AL_SOURCE_STATE) == AL_STOPPED; }));
     sound_refresh(entry(handle));
     const SoundEntry& e = entry(handle);
-    EXPECT_EQ(e.play_state.load(), play_stopped);
+    EXPECT_EQ(e.play_state.load(), PlayState::stopped);
     EXPECT_EQ(e.source_left.load(), 0u);
     EXPECT_EQ(e.source_right, 0u);
     EXPECT_EQ(e.buffer_left, 0u);
@@ -211,7 +211,7 @@ TEST_F(PlaybackTest, StopStopsBothSources)
     const SoundEntry& e = entry(handle);
     EXPECT_EQ(source_int(e.source_left.load(), AL_SOURCE_STATE), AL_STOPPED);
     EXPECT_EQ(source_int(e.source_right, AL_SOURCE_STATE), AL_STOPPED);
-    EXPECT_EQ(e.play_state.load(), play_playing);  // left for the next refresh
+    EXPECT_EQ(e.play_state.load(), PlayState::playing);  // left for the next refresh
 }
 
 TEST_F(PlaybackTest, LoopingVariantSetsLoopingForOnePlay)
@@ -220,7 +220,6 @@ TEST_F(PlaybackTest, LoopingVariantSetsLoopingForOnePlay)
     sound_play_looping(handle);
     EXPECT_EQ(source_int(entry(handle).source_left.load(), AL_LOOPING), AL_TRUE);
     EXPECT_EQ(source_int(entry(handle).source_right, AL_LOOPING), AL_TRUE);
-    EXPECT_FALSE(sound.loop_request);
     sound_play(handle);
     EXPECT_EQ(source_int(entry(handle).source_left.load(), AL_LOOPING), AL_FALSE);
 }
@@ -259,10 +258,10 @@ TEST_F(PlaybackTest, RunningLimitStopsTheSoundOnTheFirstPassDue)
 {
     SoundHandle handle = open_sound(2000, 1);
     headless.now_ms = 5000;
-    entry(handle).limit_state = 1;
+    entry(handle).limit_state = LimitState::armed;
     entry(handle).limit_seconds = 0.25;
     sound_play(handle);
-    EXPECT_EQ(entry(handle).limit_state.load(), 2);
+    EXPECT_EQ(entry(handle).limit_state.load(), LimitState::running);
     EXPECT_EQ(entry(handle).limit_end_ms.load(), 5250);
 
     headless.now_ms = 5249;
@@ -271,7 +270,7 @@ TEST_F(PlaybackTest, RunningLimitStopsTheSoundOnTheFirstPassDue)
     EXPECT_EQ(source_int(source, AL_SOURCE_STATE), AL_PLAYING);
     headless.now_ms = 5250;
     sound_update();
-    EXPECT_EQ(entry(handle).limit_state.load(), 0);
+    EXPECT_EQ(entry(handle).limit_state.load(), LimitState::none);
     EXPECT_EQ(source_int(source, AL_SOURCE_STATE), AL_STOPPED);
 }
 
@@ -282,12 +281,12 @@ TEST_F(PlaybackTest, ClosedSoundIsFreedOnceStopped)
     SoundHandle handle = open_sound(2000, 1);
     sound_play(handle);
     ALuint source = entry(handle).source_left.load();
-    entry(handle).close_state = 1;
+    entry(handle).close_state = CloseState::after_playback;
     sound_update();
-    EXPECT_EQ(entry(handle).close_state.load(), 1);  // still playing
+    EXPECT_EQ(entry(handle).close_state.load(), CloseState::after_playback);  // still playing
     ASSERT_TRUE(wait_until([&] { return source_int(source, AL_SOURCE_STATE) == AL_STOPPED; }));
     sound_update();
-    EXPECT_EQ(entry(handle).close_state.load(), 2);
+    EXPECT_EQ(entry(handle).close_state.load(), CloseState::freed);
     sound_sweep();
     EXPECT_EQ(sound.sound_table.get(handle), nullptr);
     EXPECT_EQ(open_sound(50, 1), handle);

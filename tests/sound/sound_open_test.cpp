@@ -83,7 +83,7 @@ TEST_F(SoundOpenTest, StereoMp3At44100GivesTwoEqualBlocksWithoutResampling)
     EXPECT_EQ(entry.position_left[0], -0.01f);
     EXPECT_EQ(entry.position_right[0], 0.01f);
     EXPECT_EQ(entry.source_left.load(), 0u);
-    EXPECT_EQ(entry.play_state.load(), play_stopped);
+    EXPECT_EQ(entry.play_state.load(), PlayState::stopped);
 }
 
 TEST_F(SoundOpenTest, Mp3At48000IsResampledTo44100)

@@ -20,7 +20,7 @@ protected:
     }
     static void mark_for_freeing(SoundHandle handle)
     {
-        sound.sound_table.get(handle)->close_state = 2;
+        sound.sound_table.get(handle)->close_state = CloseState::freed;
     }
 };
 
@@ -57,10 +57,10 @@ TEST_F(SoundTableTest, ReusedEntryStartsZeroFilled)
     SoundEntry& entry = *sound.sound_table.get(handle);
     entry.volume = 0.25f;
     entry.volume_changed = 1;
-    entry.limit_state = 2;
+    entry.limit_state = LimitState::running;
     entry.limit_end_ms = 99;
     entry.jump_requested = 1;
-    entry.play_state = play_playing;
+    entry.play_state = PlayState::playing;
     mark_for_freeing(handle);
     sound_sweep();
 
@@ -68,10 +68,10 @@ TEST_F(SoundTableTest, ReusedEntryStartsZeroFilled)
     const SoundEntry& reused = *sound.sound_table.get(handle);
     EXPECT_EQ(reused.volume, 1.0f);
     EXPECT_EQ(reused.volume_changed, 0);
-    EXPECT_EQ(reused.limit_state.load(), 0);
+    EXPECT_EQ(reused.limit_state.load(), LimitState::none);
     EXPECT_EQ(reused.limit_end_ms.load(), 0);
     EXPECT_EQ(reused.jump_requested, 0);
-    EXPECT_EQ(reused.play_state.load(), play_stopped);
+    EXPECT_EQ(reused.play_state.load(), PlayState::stopped);
     EXPECT_EQ(reused.position_left[0], 0.0f);
 }
 
