@@ -1,4 +1,5 @@
-// Translation of the window's keyboard callbacks into KeyCodes.
+// Translation of the window library's keyboard callbacks, and of the keys
+// only the window system reports, into KeyCodes.
 #include "runtime/keyboard/input.h"
 
 KeyCode char_key_code(int character, int modifiers)
@@ -66,4 +67,36 @@ void translate_special_key(WindowKey key, bool down)
         key_down(code);
     else
         key_up(code);
+}
+
+namespace {
+
+// Shift+Tab seen by the window system: the window library may already have
+// handled the Shift release that followed it, so Shift is held around the
+// press if it no longer is, as it was when the key was pressed.
+void shift_tab_down()
+{
+    bool shift_held = is_key_held(key_left_shift) != 0 || is_key_held(key_right_shift) != 0;
+    if (!shift_held)
+        key_down(key_left_shift);
+    key_down(9);
+    if (!shift_held)
+        key_up(key_left_shift);
+}
+
+}  // namespace
+
+void translate_window_system_key(WindowSystemKey key, bool down)
+{
+    switch (key) {
+    case WindowSystemKey::pause:
+        down ? key_down(key_pause) : key_up(key_pause);
+        break;
+    case WindowSystemKey::break_key:
+        down ? key_down(key_break) : key_up(key_break);
+        break;
+    case WindowSystemKey::shift_tab:
+        down ? shift_tab_down() : key_up(9);
+        break;
+    }
 }

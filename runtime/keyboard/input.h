@@ -6,6 +6,7 @@
 
 #include "runtime/keyboard/keyboard.h"
 #include "runtime/platform/window_backend.h"
+#include "runtime/platform/window_system.h"
 
 // The KeyCode of a character from the keyboard callbacks with modifiers held.
 KeyCode char_key_code(int character, int modifiers);
@@ -20,3 +21,7 @@ void translate_char_key(unsigned char character, int modifiers, bool down);
 
 // Special-key callback.
 void translate_special_key(WindowKey key, bool down);
+
+// A key only the window system reports (window_system_poll's handler):
+// Pause, Break, and Tab with Shift.
+void translate_window_system_key(WindowSystemKey key, bool down);

@@ -17,39 +17,11 @@ namespace {
 // How often the keys that only the window system reports are collected.
 constexpr unsigned window_system_poll_ms = 10;
 
-// Shift+Tab seen by the window system: the window library may already have
-// handled the Shift release that followed it, so Shift is held around the
-// press if it no longer is, as it was when the key was pressed.
-void shift_tab_down()
-{
-    bool shift_held = is_key_held(key_left_shift) != 0 || is_key_held(key_right_shift) != 0;
-    if (!shift_held)
-        key_down(key_left_shift);
-    key_down(9);
-    if (!shift_held)
-        key_up(key_left_shift);
-}
-
-void on_window_system_key(WindowSystemKey key, bool down)
-{
-    switch (key) {
-    case WindowSystemKey::pause:
-        down ? key_down(key_pause) : key_up(key_pause);
-        break;
-    case WindowSystemKey::break_key:
-        down ? key_down(key_break) : key_up(key_break);
-        break;
-    case WindowSystemKey::shift_tab:
-        down ? shift_tab_down() : key_up(9);
-        break;
-    }
-}
-
 void poll_window_system(int)
 {
     if (window_state.window_id == 0)
         return;
-    window_system_poll(on_window_system_key);
+    window_system_poll(translate_window_system_key);
     // Taken before the window library saw it: the window stays, and the
     // exit sequence ends the process as after the close callback.
     if (window_system_take_close_request())
