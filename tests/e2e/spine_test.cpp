@@ -35,13 +35,13 @@ TEST_P(ErrorDialog, AnswerFromTheKeyboard)
     XClient x(private_display());
     ASSERT_NE(x.display, nullptr);
     ChildProcess program = ChildProcess::start(built_program("e2e_spine_error"), {}, program_env());
-    // The box waits up to 10 s for the window's set-up (a loaded machine
-    // under the sanitizers can take that long to start the graphics
-    // driver), then needs its own moment to map.
-    XWindowId dialog = x.wait_for_window("Unhandled Error #258", 30000);
+    // The box waits for the window's set-up (a loaded machine under the
+    // sanitizers can take long to start the graphics driver), then maps.
+    XWindowId dialog = x.wait_for_window("Unhandled Error #258", 60000);
     ASSERT_NE(dialog, 0u) << program.stderr_text();
-    // Give the box a moment to map its buttons before it takes the key.
-    usleep(300 * 1000);
+    // The box takes keys from the moment it is viewable: it asked for them
+    // when it made its window.
+    ASSERT_TRUE(x.wait_until_viewable(dialog, 30000));
     x.focus(dialog);
     long long sent = monotonic_ms();
     x.type_key(GetParam().key);
