@@ -17,6 +17,8 @@ void CoreState::reset()
     presentation_running = false;
     clock_base_ms = 0;
     day_base_ms = 0;
+    last_reported_error = 0;
+    last_reported_line = 0;
     limit_last_ms = 0;
     command_line.clear();
     script = nullptr;

@@ -54,6 +54,12 @@ struct CoreState {
     // The arguments after the program name joined by single spaces.
     std::string command_line;
 
+    // The last error reported in a dialog and the script line it named; 0
+    // and 0 before the first. Program thread writes; read by whoever looks
+    // back once the program thread has stopped (the recorder's summary).
+    ErrorCode last_reported_error = 0;
+    uint32_t last_reported_line = 0;
+
     // Time in ms of the last pass limit_rate let through; 0 until the first.
     // Program thread only.
     double limit_last_ms = 0;

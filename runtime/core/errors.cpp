@@ -86,6 +86,8 @@ void check_statement(uint32_t line)
 void report_error(uint32_t line)
 {
     ErrorCode code = core.pending_error.load();
+    core.last_reported_error = code;
+    core.last_reported_line = line;
     bool critical = code >= 300 && code <= 315;
     std::string title, message;
     try {

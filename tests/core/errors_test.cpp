@@ -58,6 +58,9 @@ TEST_F(ErrorsTest, DialogNamesTheLineAndYesContinues)
     EXPECT_EQ(core.pending_error.load(), 0);
     EXPECT_EQ(core.event_pending.load(), 0u);
     EXPECT_EQ(core.stop_requested.load(), 0);
+    // Kept for a look back after the program has stopped.
+    EXPECT_EQ(core.last_reported_error, 258);
+    EXPECT_EQ(core.last_reported_line, 67u);
 }
 
 TEST_F(ErrorsTest, UnknownCodeAndFailedDialogContinue)
