@@ -172,8 +172,9 @@ void request_redisplay(int)
         return;  // the window was closed; nothing is left to draw into
     int32_t entry_ms = clock_ms();
     window_post_redisplay_of(window_state.window_id);
+    // The main thread never sleeps here: it serves the window, and a host
+    // that owns it (window_backend.h) cannot wait.
     int32_t period = 1000 / display_rate;
-    sleep_ms(4);
     int32_t delay =
         next_redisplay_delay(presentation.redisplay, entry_ms, clock_ms(), period);
     window_start_timer(static_cast<unsigned>(delay), request_redisplay, 0);

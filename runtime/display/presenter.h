@@ -25,7 +25,7 @@ FrameTake take_frame_for_display();
 void present_frame();
 
 // Timer callback: asks for a redisplay and re-arms itself about 60 times a
-// second, on a cadence that makes up for late timers.
+// second, on a cadence that makes up for late timers. It never sleeps.
 void request_redisplay(int value);
 
 // The next draw sets its projection and viewport afresh (window size changed).

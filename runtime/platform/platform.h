@@ -21,6 +21,9 @@ void sleep_ms(int32_t ms);
 // Gives up the rest of the current time slice.
 void yield_thread();
 
+// Blocks the calling thread for the rest of the process, doing nothing.
+[[noreturn]] void block_thread_forever();
+
 // Starts a detached thread at normal priority running body.
 void start_thread(void (*body)());
 

@@ -6,6 +6,16 @@
 //
 // Threads: main thread only, inside or around the event loop, unless a
 // function says otherwise.
+//
+// The main thread: the program gives it to the window library once the
+// window is set up (window_run_loop). Who keeps it from then on is the
+// backend's to say (window_main_thread_owner): a desktop library runs its
+// loop on it for the life of the process, while a host such as a browser
+// owns it and only calls in, one event or frame at a time, so that nothing
+// on the main thread may block or sleep. Either way redisplay is paced by
+// the presenter's timer (window_start_timer), about 60 times a second, and
+// the program ends through its exit sequence on another thread, never
+// through the main thread.
 #pragma once
 
 #include <cstdint>
@@ -51,7 +61,16 @@ void window_set_callbacks(const WindowCallbacks& callbacks);
 // Calls callback(value) once after about ms milliseconds, from the loop.
 void window_start_timer(unsigned ms, void (*callback)(int value), int value);
 
-// Runs the event loop until the window is closed.
+enum class MainThreadOwner {
+    window_loop,  // window_run_loop keeps it until the window is gone
+    host,         // window_run_loop returns at once; the host calls in
+};
+
+// Who keeps the main thread once window_run_loop is called.
+MainThreadOwner window_main_thread_owner();
+
+// Runs the event loop: until the window is closed, or, where the host owns
+// the main thread, hands the loop to the host and returns at once.
 void window_run_loop();
 
 // Requests carried out from the loop.

@@ -70,10 +70,13 @@ void create_window()
     window_start_timer(window_system_poll_ms, poll_window_system, 0);
 
     window_run_loop();
+    // The host calls in from here on.
+    if (window_main_thread_owner() == MainThreadOwner::host)
+        return;
 
     // Only a closed window ends the loop. The exit sequence, already asked
-    // for by on_close, ends the process.
+    // for by on_close, ends the process; the main thread must not return
+    // into the C runtime's exit meanwhile.
     window_system_detach();
-    for (;;)
-        sleep_ms(100);
+    block_thread_forever();
 }

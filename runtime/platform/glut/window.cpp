@@ -170,6 +170,11 @@ void window_start_timer(unsigned ms, void (*callback)(int value), int value)
     glutTimerFunc(ms, callback, value);
 }
 
+MainThreadOwner window_main_thread_owner()
+{
+    return MainThreadOwner::window_loop;
+}
+
 void window_run_loop()
 {
     glutMainLoop();

@@ -44,6 +44,12 @@ void yield_thread()
     std::this_thread::yield();
 }
 
+void block_thread_forever()
+{
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
 void start_thread(void (*body)())
 {
     std::thread(body).detach();

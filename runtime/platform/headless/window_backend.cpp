@@ -21,6 +21,11 @@ const char* window_load_extensions(bool* fbo_supported)
 
 void window_set_callbacks(const WindowCallbacks&) {}
 void window_start_timer(unsigned, void (*)(int), int) {}
+MainThreadOwner window_main_thread_owner()
+{
+    return MainThreadOwner::window_loop;
+}
+
 void window_run_loop() {}
 void window_resize(int32_t, int32_t) {}
 void window_full_screen() {}

@@ -37,6 +37,12 @@ void yield_thread()
     sched_yield();
 }
 
+void block_thread_forever()
+{
+    for (;;)
+        pause();
+}
+
 void start_thread(void (*body)())
 {
     // Threads are created with the default scheduling policy, which is the

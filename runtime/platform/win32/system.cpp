@@ -62,6 +62,12 @@ void yield_thread()
     Sleep(0);
 }
 
+void block_thread_forever()
+{
+    for (;;)
+        Sleep(INFINITE);
+}
+
 void start_thread(void (*body)())
 {
     uintptr_t started = _beginthread(run_thread_body, 0, reinterpret_cast<void*>(body));
