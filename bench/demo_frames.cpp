@@ -6,6 +6,7 @@
 #include "demo/script_math.h"
 #include "runtime/core/core_state.h"
 #include "runtime/core/text_string.h"
+#include "runtime/display/screen.h"
 #include "runtime/image/blend_kernels.h"
 #include "runtime/image/colour.h"
 #include "runtime/image/draw.h"

@@ -5,6 +5,7 @@
 // skipped. They run in a window with and one without multisampling, to show
 // what a multisampled window costs (on a software renderer: a lot).
 #include "runtime/core/core_state.h"
+#include "runtime/display/screen.h"
 #include "runtime/display/frames.h"
 #include "runtime/display/presenter.h"
 #include "runtime/display/texture.h"

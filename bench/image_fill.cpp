@@ -2,6 +2,7 @@
 // fades phase 2 (by the vector kernels, and by the tables alone), the same
 // translucent fill by pixman's OVER for comparison, and the opaque clear of
 // phase 1.
+#include "runtime/display/screen.h"
 #include "runtime/image/blend_kernels.h"
 #include "runtime/image/colour.h"
 #include "runtime/image/draw.h"

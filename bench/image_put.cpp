@@ -3,6 +3,7 @@
 // plus 101 puts of a 32x32 picture); each beside pixman doing the same
 // compositing (OVER, nearest filter) in the same run, and the puts also by
 // the tables alone.
+#include "runtime/display/screen.h"
 #include "runtime/image/blend_kernels.h"
 #include "runtime/image/colour.h"
 #include "runtime/image/draw.h"

@@ -9,6 +9,7 @@
 #include "runtime/program/end_prompt.h"
 #include "runtime/core/script_support.h"
 #include "runtime/core/waits.h"
+#include "runtime/display/screen.h"
 #include "runtime/display/frames.h"
 #include "runtime/keyboard/keyboard.h"
 #include "runtime/display/window.h"

@@ -4,6 +4,7 @@
 
 #include "runtime/core/core_state.h"
 #include "runtime/core/errors.h"
+#include "runtime/display/screen.h"
 #include "runtime/image/image_store.h"
 #include "runtime/platform/platform.h"
 
@@ -27,6 +28,7 @@ void PresentationState::reset()
     auto_display.store(1);
     force_new_frame.store(0);
     previous_frame_valid.store(0);
+    screen_change_state.store(0);
     on_frame = nullptr;
     rendered_frame_order = 0;
     current_texture = 0;
@@ -43,24 +45,6 @@ void PresentationState::reset()
 }
 
 namespace {
-
-bool builder_holds_screen()
-{
-    return presentation.auto_display.load() != 0;
-}
-
-void screen_replaced()
-{
-    presentation.previous_frame_valid.store(0);
-}
-
-// A screen change waiting for the builder is told it may go ahead.
-void grant_screen_change()
-{
-    int32_t requested = 1;
-    if (image_store.screen_change_state.compare_exchange_strong(requested, 2))
-        sleep_ms(0);
-}
 
 // Makes room for bytes in the slot's buffer, which only grows. False when the
 // size does not fit the slot or the memory cannot be had.
@@ -155,8 +139,6 @@ bool fill_slot(int32_t index, const ImageRecord& image)
 void init_frame_slots()
 {
     presentation.reset();
-    image_store.builder_holds_screen = builder_holds_screen;
-    image_store.screen_replaced = screen_replaced;
 }
 
 int32_t claim_frame_slot(int64_t order)
@@ -195,7 +177,7 @@ void build_frame()
     // whose copy began after the request, so that display_frame's frame
     // holds everything drawn before the call.
     bool switch_off_requested = presentation.auto_display.load() == -1;
-    std::atomic<int32_t>& screen_change = image_store.screen_change_state;
+    std::atomic<int32_t>& screen_change = presentation.screen_change_state;
 
     grant_screen_change();
     if (screen_change.load() == 0) {

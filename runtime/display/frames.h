@@ -80,6 +80,9 @@ struct PresentationState {
     // Change detection may compare with the previous frame. Set by the
     // builder, cleared by a screen replacement (program thread).
     std::atomic<int32_t> previous_frame_valid{0};
+    // The screen-change hand-over (screen.h): 0 idle, 1 change requested
+    // (program thread writes), 2 change granted (the builder writes).
+    std::atomic<int32_t> screen_change_state{0};
 
     // Told of every frame the builder was asked for, built or dropped as
     // unchanged, with the display image it was made from; for a program that
@@ -108,8 +111,7 @@ struct PresentationState {
 
 extern PresentationState presentation;
 
-// Start-up: empty slots, automatic presentation on, and the image store's
-// hooks connected.
+// Start-up: empty slots and automatic presentation on.
 void init_frame_slots();
 
 // Copies the display image into a free slot unless it equals the last frame.

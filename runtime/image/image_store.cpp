@@ -143,7 +143,6 @@ void ImageStore::reset()
     source_image = nullptr;
     active_page = 0;
     screen_is_user_image = 0;
-    screen_change_state = 0;
     line_style_position = 0;
 }
 

@@ -4,7 +4,7 @@
 //
 // Threads: the program thread owns the store. The housekeeping thread's frame
 // builder reads the display record and its pixels; a screen change holds the
-// builder through the screen_change_state handshake. Records live in chunks
+// builder through the hand-over in display/screen.h. Records live in chunks
 // that never move, so a record's address stays valid while its slot is used.
 #pragma once
 
@@ -102,7 +102,7 @@ struct ImageStore {
 
     // The three selections, as slot numbers with their records. The display
     // record is also read by the housekeeping thread's frame builder, which a
-    // screen change holds first (screen_change_state), so it is atomic.
+    // screen change holds first (display/screen.h), so it is atomic.
     int32_t display_slot = 0;
     std::atomic<ImageRecord*> display_image{nullptr};
     int32_t destination_slot = 0;
@@ -114,23 +114,12 @@ struct ImageStore {
     int32_t active_page = 0;
     // 1 when page 0 is an image the script created and then selected.
     uint8_t screen_is_user_image = 0;
-    // Handshake with the frame builder: 0 idle, 1 change requested (program
-    // thread writes), 2 change granted (housekeeping thread writes).
-    std::atomic<int32_t> screen_change_state{0};
 
     // Position in the 16-bit line style, carried from one line to the next.
     // Program thread.
     uint32_t line_style_position = 0;
 
-    // Hooks the display subsystem sets at start-up, before the store is
-    // prepared; reset() leaves them as they are.
-    // True while automatic presentation is on (null: never).
-    bool (*builder_holds_screen)() = nullptr;
-    // Called at every screen replacement, so the builder stops comparing
-    // the next frame with the last one (null: nothing to do).
-    void (*screen_replaced)() = nullptr;
-
-    // Frees every image and returns to the empty store (hooks kept).
+    // Frees every image and returns to the empty store.
     void reset();
 
     // The record of a slot below slot_count.
@@ -178,12 +167,13 @@ int32_t duplicate_image(int32_t slot);
 constexpr uint32_t new_image_mode_given = 1;
 ImageHandle new_image(int32_t width, int32_t height, int32_t mode, uint32_t passed);
 
-// Bits of select_screen's passed.
-constexpr uint32_t select_screen_first_given = 1;
-constexpr uint32_t select_screen_active_given = 4;
-constexpr uint32_t select_screen_visual_given = 8;
-void select_screen(int32_t mode_or_handle, int32_t colour_switch, int32_t active_page,
-                   int32_t visual_page, int32_t fifth, uint32_t passed);
+// Makes the image in slot (in use) the screen: the old screen's pages go,
+// except an image the script made, which stays as a plain image; slot
+// becomes page 0 and the display, destination and source. False, with error
+// 5 raised and nothing changed, when a page of the old screen chosen as the
+// new one cannot get a palette of its own. Program thread, with the frame
+// builder held (display/screen.h).
+bool replace_screen(int32_t slot);
 
 // The record a handle names, or null after raising 258 (bad negative handle)
 // or 5 (a page that cannot be made). Does not look at a pending error.

@@ -1,6 +1,7 @@
 // The demo script's arithmetic with the numbers its frames must show.
 #include "demo/script_math.h"
 #include "runtime/core/core_state.h"
+#include "runtime/display/screen.h"
 #include "runtime/image/colour.h"
 #include "runtime/image/image_store.h"
 #include "tests/support/runtime_fixture.h"

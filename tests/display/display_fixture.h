@@ -3,6 +3,7 @@
 #pragma once
 
 #include "runtime/core/core_state.h"
+#include "runtime/display/screen.h"
 #include "runtime/display/frames.h"
 #include "runtime/display/window.h"
 #include "runtime/image/image_store.h"

@@ -129,13 +129,13 @@ TEST_F(Frames, BuilderHoldsForAScreenChange)
 {
     presentation.auto_display = 0;
     make_screen(8, 8, 0xFF0000FF);
-    image_store.screen_change_state = 1;
+    presentation.screen_change_state = 1;
     build_frame();
-    EXPECT_EQ(image_store.screen_change_state.load(), 2);  // granted
+    EXPECT_EQ(presentation.screen_change_state.load(), 2);  // granted
     EXPECT_EQ(presentation.last_frame_order.load(), 0);     // nothing built
     build_frame();                                          // still held
     EXPECT_EQ(presentation.last_frame_order.load(), 0);
-    image_store.screen_change_state = 0;
+    presentation.screen_change_state = 0;
     build_frame();
     EXPECT_EQ(presentation.last_frame_order.load(), 1);
 }

@@ -6,6 +6,7 @@
 // handshake; in every build it checks that no frame is ever torn.
 #include "display_fixture.h"
 
+#include "runtime/display/screen.h"
 #include "runtime/display/presenter.h"
 
 #include <atomic>

@@ -2,9 +2,9 @@
 // freeing, and their refusals.
 #include "image_test_support.h"
 
+#include "runtime/display/screen.h"
 #include "runtime/platform/platform.h"
 
-#include <thread>
 
 namespace {
 
@@ -180,48 +180,6 @@ TEST_F(StoreTest, SelectScreenRefusesInvalidHandles)
         EXPECT_EQ(display_record(), &record(screen));
         clear_error();
     }
-}
-
-TEST_F(StoreTest, ScreenChangeHoldsTheFrameBuilderOnlyWhilePresenting)
-{
-    static int replaced;
-    static bool presenting;
-    replaced = 0;
-    presenting = true;
-    image_store.builder_holds_screen = [] { return presenting; };
-    image_store.screen_replaced = [] { ++replaced; };
-    core.presentation_running = true;
-
-    // A stand-in frame builder grants the change and records what it saw.
-    std::atomic<bool> granted{false};
-    std::thread builder([&] {
-        while (image_store.screen_change_state.load() != 1)
-            std::this_thread::yield();
-        image_store.screen_change_state.store(2);
-        granted = true;
-    });
-    ImageHandle screen = make_screen();
-    builder.join();
-    EXPECT_TRUE(granted);
-    EXPECT_EQ(image_store.screen_change_state.load(), 0);
-    EXPECT_EQ(replaced, 1);
-    EXPECT_EQ(display_record(), &record(screen));
-
-    // Selecting the same screen again touches nothing, handshake included.
-    select_screen(screen, 0, 0, 0, 0, select_screen_first_given);
-    EXPECT_EQ(replaced, 1);
-    EXPECT_EQ(image_store.screen_change_state.load(), 0);
-
-    // Without automatic presentation there is no wait, but the builder still
-    // hears of the new screen.
-    presenting = false;
-    ImageHandle other = new_image(8, 8, 32, new_image_mode_given);
-    select_screen(other, 0, 0, 0, 0, select_screen_first_given);
-    EXPECT_EQ(replaced, 2);
-    EXPECT_EQ(display_record(), &record(other));
-    // The script's own image stays as an ordinary image.
-    EXPECT_TRUE(record(screen).in_use);
-    EXPECT_EQ(record(screen).flags & screen_page, 0u);
 }
 
 TEST_F(StoreTest, FreeImageRulesAndSlotReuse)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "runtime/core/core_state.h"
+#include "runtime/display/screen.h"
 #include "runtime/image/colour.h"
 #include "runtime/image/image_store.h"
 #include "runtime/platform/headless/headless.h"

@@ -3,6 +3,7 @@
 // mode checks and the soft failures.
 #include "runtime/core/core_state.h"
 #include "runtime/core/errors.h"
+#include "runtime/display/screen.h"
 #include "runtime/image/image_store.h"
 #include "runtime/image/load_image.h"
 #include "runtime/platform/headless/headless.h"

@@ -2,10 +2,12 @@
 // far more pixels than the file carries, damaged and cut-off files, and every
 // input the fuzzer ever crashed on. Each gives a clear result, never a crash.
 #include "runtime/core/core_state.h"
+#include "runtime/display/screen.h"
 #include "runtime/image/image_store.h"
 #include "runtime/image/load_image.h"
-#include "runtime/image/picture_decoders.h"
-#include "runtime/image/picture_stb_guards.h"
+#include "runtime/image/picture/decode_picture.h"
+#include "runtime/image/picture/size_limits.h"
+#include "runtime/image/picture/stb_guards.h"
 #include "runtime/platform/headless/headless.h"
 #include "tests/image/picture_fixtures.h"
 #include "tests/support/blank_png.h"

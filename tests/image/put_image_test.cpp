@@ -3,6 +3,7 @@
 #include "image_test_support.h"
 
 #include "runtime/core/round_to_int.h"
+#include "runtime/display/screen.h"
 #include "runtime/image/put_image.h"
 
 #include <random>

@@ -1,6 +1,7 @@
 // Printing on a 640x480 32-bit screen: the caption, wrapping at the right
 // edge, scrolling, control characters, tabs and print modes.
 #include "runtime/core/errors.h"
+#include "runtime/display/screen.h"
 #include "runtime/text/text_output.h"
 #include "text_fixture.h"
 

@@ -4,6 +4,7 @@
 
 #include "runtime/core/core_state.h"
 #include "runtime/core/text_string.h"
+#include "runtime/display/screen.h"
 #include "runtime/image/image_store.h"
 #include "runtime/platform/headless/headless.h"
 #include "runtime/text/builtin_font.h"

@@ -4,6 +4,7 @@
 #include "runtime/program/end_prompt.h"
 #include "runtime/program/lifecycle.h"
 #include "runtime/core/script_support.h"
+#include "runtime/display/screen.h"
 #include "runtime/display/frames.h"
 #include "runtime/display/window.h"
 #include "runtime/image/draw.h"

@@ -1,8 +1,7 @@
-// Screen selection, screen pages on demand and the store's start-up.
+// Screen pages: page 0 replaced by an image, pages on demand, and the
+// store's start-up screen.
 //
-// Threads: program thread. select_screen holds the frame builder (housekeeping
-// thread) through screen_change_state while it replaces the display record.
-#include "runtime/core/core_state.h"
+// Threads: program thread.
 #include "runtime/core/errors.h"
 #include "runtime/image/image_store.h"
 #include "runtime/platform/platform.h"
@@ -52,24 +51,6 @@ int32_t make_page(int32_t page)
     return slot;
 }
 
-// Holds the frame builder while the screen changes: true when it was held.
-bool hold_frame_builder()
-{
-    ImageStore& store = image_store;
-    bool held = false;
-    if (store.builder_holds_screen && store.builder_holds_screen() &&
-        core.presentation_running.load()) {
-        store.screen_change_state.store(1);
-        // An ending process stops building frames and never answers.
-        while (store.screen_change_state.load() != 2 && core.shutting_down.load() == 0)
-            yield_thread();
-        held = true;
-    }
-    if (store.screen_replaced)
-        store.screen_replaced();
-    return held;
-}
-
 void release_page_slot(int32_t slot)
 {
     destroy_image(slot);
@@ -98,31 +79,9 @@ ImageRecord* ensure_page(int32_t page)
     return &store.slot(slot);
 }
 
-void select_screen(int32_t mode_or_handle, int32_t colour_switch, int32_t active_page,
-                   int32_t visual_page, int32_t fifth, uint32_t passed)
+bool replace_screen(int32_t slot)
 {
-    (void)colour_switch;
-    (void)active_page;
-    (void)visual_page;
-    (void)fifth;
-    if (error_pending())
-        return;
     ImageStore& store = image_store;
-    // Mode numbers and page switching build multi-page screens, which this
-    // system does not offer.
-    if (!(passed & select_screen_first_given) || mode_or_handle >= 0) {
-        raise_error(5);
-        return;
-    }
-    int64_t wanted = -int64_t(mode_or_handle);
-    if (wanted >= store.slot_count || !store.slot(int32_t(wanted)).in_use) {
-        raise_error(258);
-        return;
-    }
-    int32_t slot = int32_t(wanted);
-    if (!store.screen_pages.empty() && store.screen_pages[0] == slot)
-        return;
-
     // A page of the old screen chosen as the new one shares the palette of
     // page 0, which is about to go: it gets its own copy first.
     ImageRecord& chosen = store.slot(slot);
@@ -130,14 +89,12 @@ void select_screen(int32_t mode_or_handle, int32_t colour_switch, int32_t active
         auto* palette = static_cast<uint32_t*>(std::malloc(256 * sizeof(uint32_t)));
         if (!palette) {
             raise_error(5);
-            return;
+            return false;
         }
         std::memcpy(palette, chosen.palette, 256 * sizeof(uint32_t));
         chosen.palette = palette;
         chosen.flags |= owns_palette;
     }
-
-    bool held = hold_frame_builder();
 
     // The wanted image may itself be one of the old screen's pages: it is
     // kept and becomes the new page 0.
@@ -165,9 +122,7 @@ void select_screen(int32_t mode_or_handle, int32_t colour_switch, int32_t active
     store.destination_image->draw_angle = 0.0;
     store.destination_image->draw_scale = 1.0;
     store.active_page = 0;
-
-    if (held)
-        store.screen_change_state.store(0);
+    return true;
 }
 
 void prepare_image_store()
