@@ -22,7 +22,7 @@ if(RUNTIME_BENCH)
   pkg_check_modules(PIXMAN IMPORTED_TARGET pixman-1)
 endif()
 
-# The guards in runtime/image/picture_stb_guards.cpp stop inputs that make
+# The guards in runtime/image/picture/stb_guard*.cpp stop inputs that make
 # this very release of stb_image go wrong. Another release may have fixed
 # those faults or brought new ones, so it stops the build until the guards
 # have been looked at again and this version moved on.
@@ -33,6 +33,6 @@ string(REGEX MATCH "v([0-9.]+)" STB_IMAGE_VERSION_MATCH "${STB_IMAGE_BANNER}")
 if(NOT CMAKE_MATCH_1 STREQUAL STB_IMAGE_GUARDED_VERSION)
   message(FATAL_ERROR
     "stb_image is version '${CMAKE_MATCH_1}' (${STB_IMAGE_HEADER}); the decoder guards in "
-    "runtime/image/picture_stb_guards.cpp were written for ${STB_IMAGE_GUARDED_VERSION}. "
+    "runtime/image/picture/stb_guard*.cpp were written for ${STB_IMAGE_GUARDED_VERSION}. "
     "Check each guard against the new release, then update STB_IMAGE_GUARDED_VERSION.")
 endif()

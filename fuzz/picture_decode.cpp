@@ -28,7 +28,8 @@
 #include <stb/stb_image.h>
 #pragma clang attribute pop
 
-#include "runtime/image/picture_decoders.h"
+#include "runtime/image/picture/decode_picture.h"
+#include "runtime/image/picture/size_limits.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -5,7 +5,7 @@
 #include "runtime/image/load_image.h"
 
 #include "runtime/core/errors.h"
-#include "runtime/image/picture_decoders.h"
+#include "runtime/image/picture/decode_picture.h"
 #include "runtime/platform/platform.h"
 
 #include <cstdint>

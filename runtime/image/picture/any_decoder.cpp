@@ -3,8 +3,10 @@
 // green, blue, alpha, reordered in place to blue, green, red, alpha.
 //
 // Threads: any thread; no state.
-#include "runtime/image/picture_decoders.h"
-#include "runtime/image/picture_stb_guards.h"
+#include "runtime/image/picture/any_decoder.h"
+
+#include "runtime/image/picture/stb_guards.h"
+#include "runtime/image/picture/swap_red_blue.h"
 
 #include <stb/stb_image.h>
 

@@ -1,9 +1,9 @@
-// What stb_image will make of bytes before it reads them: the format it will
-// read them as, and the inputs on which the packaged stb_image (2.27) reads
-// or writes outside its own blocks, never ends, or hands back pixels that its
-// data ended before (TGA and PNM files cut short). The adapters refuse those
-// before stb_image sees them, so that no file, however damaged, reaches the
-// faults.
+// What the general decoder calls before stb_image reads bytes: the format it
+// will read them as, and the inputs on which the packaged stb_image (2.27)
+// reads or writes outside its own blocks, never ends, or hands back pixels
+// that its data ended before (TGA and PNM files cut short). The decoders
+// refuse those before stb_image sees them, so that no file, however damaged,
+// reaches the faults. Each format's guard is in its stb_guard_*.h.
 //
 // Threads: any thread; no state.
 #pragma once
@@ -14,7 +14,7 @@
 bool stb_would_misread(const uint8_t* bytes, int32_t length);
 
 // The pixels one byte can carry at most in the format stb_image will read
-// the bytes as (picture_decoders.h), which stb_image tells by signature in a
+// the bytes as (size_limits.h), which stb_image tells by signature in a
 // fixed order, TGA last.
 int32_t stb_pixels_per_byte(const uint8_t* bytes, int32_t length);
 

@@ -4,7 +4,9 @@
 //
 // Threads: any thread; no state. libjpeg reports a fatal fault through
 // error_exit, which jumps back here instead of ending the process.
-#include "runtime/image/picture_decoders.h"
+#include "runtime/image/picture/jpeg_decoder.h"
+
+#include "runtime/image/picture/size_limits.h"
 
 #include <csetjmp>
 #include <cstddef>

@@ -2,7 +2,9 @@
 // blue, green and red of every pixel with alpha 255 whatever the file holds.
 //
 // Threads: any thread; no state.
-#include "runtime/image/picture_decoders.h"
+#include "runtime/image/picture/bmp_decoder.h"
+
+#include "runtime/image/picture/any_decoder.h"
 
 void decode_bmp_picture(const uint8_t* bytes, int32_t length, DecodedPicture* out)
 {

@@ -2,7 +2,10 @@
 // reordered in place to the runtime's blue, green, red, alpha.
 //
 // Threads: any thread; no state.
-#include "runtime/image/picture_decoders.h"
+#include "runtime/image/picture/png_decoder.h"
+
+#include "runtime/image/picture/size_limits.h"
+#include "runtime/image/picture/swap_red_blue.h"
 
 #include <lodepng.h>
 

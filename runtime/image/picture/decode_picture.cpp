@@ -1,36 +1,16 @@
-// Format recognition by first bytes, the fallback rule and the size limits
-// shared by the picture adapters.
+// Format recognition by first bytes and the fallback rule: the one place
+// that knows every picture decoder.
 //
 // Threads: any thread; no state.
-#include "runtime/image/picture_decoders.h"
+#include "runtime/image/picture/decode_picture.h"
 
-#include <cstddef>
+#include "runtime/image/picture/any_decoder.h"
+#include "runtime/image/picture/bmp_decoder.h"
+#include "runtime/image/picture/jpeg_decoder.h"
+#include "runtime/image/picture/png_decoder.h"
+
 #include <cstdint>
 #include <cstring>
-
-// Every block the ceiling allows has a size the address space can express.
-static_assert(largest_picture_pixels <= PTRDIFF_MAX / 4);
-
-bool picture_size_allowed(int64_t width, int64_t height, int32_t file_length,
-                          int32_t pixels_per_byte)
-{
-    if (width < 1 || height < 1 || width > largest_picture_side || height > largest_picture_side)
-        return false;
-    const int64_t pixels = width * height;  // at most 2^32, no overflow
-    if (pixels > largest_picture_pixels)
-        return false;
-    return file_length >= 1 && pixels <= int64_t{pixels_per_byte} * file_length;
-}
-
-void swap_red_blue(uint8_t* bytes, size_t count)
-{
-    for (size_t i = 0; i < count; ++i) {
-        uint8_t* pixel = bytes + i * 4;
-        const uint8_t red = pixel[0];
-        pixel[0] = pixel[2];
-        pixel[2] = red;
-    }
-}
 
 PictureFormat recognise_picture(const uint8_t* bytes, int32_t length)
 {

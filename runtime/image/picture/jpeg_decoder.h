@@ -1,0 +1,13 @@
+// The JPEG decoder for baseline colour pictures, through libjpeg-turbo.
+//
+// Threads: any thread; no state.
+#pragma once
+
+#include "runtime/image/picture/decoded_picture.h"
+
+#include <cstdint>
+
+// Clears out first, then sets width, height, pixels and success bit 0 only
+// when the whole picture decoded within size_limits.h. Every JPEG that is
+// not baseline colour is refused, for the general decoder to take.
+void decode_jpeg_picture(const uint8_t* bytes, int32_t length, DecodedPicture* out);

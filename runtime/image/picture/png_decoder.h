@@ -1,0 +1,12 @@
+// The PNG decoder, through LodePNG.
+//
+// Threads: any thread; no state.
+#pragma once
+
+#include "runtime/image/picture/decoded_picture.h"
+
+#include <cstdint>
+
+// Clears out first, then sets width, height, pixels and success bit 0 only
+// when the whole picture decoded within size_limits.h.
+void decode_png_picture(const uint8_t* bytes, int32_t length, DecodedPicture* out);
