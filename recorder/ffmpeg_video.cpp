@@ -7,7 +7,8 @@
 #include "recorder/video_timeline.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,26 +22,66 @@ extern char** environ;
 
 namespace {
 
+// In the new process, before ffmpeg starts: only calls that are safe
+// between fork and exec.
+[[noreturn]] void become_helper(char** argv, int stdin_fd, pid_t recorder)
+{
+    // A process group of its own: Ctrl+C in a terminal goes to the
+    // foreground group, the recorder's, which then finishes the video with
+    // the encoder's help instead of losing it.
+    setpgid(0, 0);
+    // Ended with the recorder however the recorder ends, so that no
+    // encoder writes on into a folder nobody records.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != recorder)
+        _exit(127);
+    // A stop signal meant for the recorder before the new group took over
+    // is dropped by ignoring it; then the defaults ffmpeg expects, except
+    // for what the recorder itself was started with ignored.
+    for (int number : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction inherited = {};
+        sigaction(number, nullptr, &inherited);
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(number, &ignore, nullptr);
+        if (inherited.sa_handler != SIG_IGN) {
+            struct sigaction by_default = {};
+            by_default.sa_handler = SIG_DFL;
+            sigaction(number, &by_default, nullptr);
+        }
+    }
+    int input = stdin_fd >= 0 ? stdin_fd : open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (input < 0 || dup2(input, 0) < 0)
+        _exit(127);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execve(argv[0], argv, environ);
+    _exit(127);
+}
+
 // Starts args[0] with stdin_fd (or the null device, for -1) as its standard
-// input; -1 when it could not be started.
-pid_t spawn_program(const std::vector<std::string>& args, int stdin_fd, int close_fd)
+// input; -1 when it could not be started. Every other descriptor the
+// recorder holds is closed on exec.
+pid_t spawn_program(const std::vector<std::string>& args, int stdin_fd)
 {
     std::vector<char*> argv;
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (stdin_fd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, stdin_fd, 0);
-    else
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (close_fd >= 0)
-        posix_spawn_file_actions_addclose(&actions, close_fd);
-    pid_t pid = -1;
-    int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return error == 0 ? pid : -1;
+    pid_t recorder = getpid();
+    // No signal runs the recorder's handler in the new process before it
+    // has set its own.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    pid_t pid = fork();
+    if (pid == 0)
+        become_helper(argv.data(), stdin_fd, recorder);
+    if (pid > 0)
+        setpgid(pid, pid);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return pid;
 }
 
 bool exited_cleanly(pid_t pid)
@@ -70,7 +111,7 @@ bool write_all(int fd, const uint8_t* bytes, size_t size)
 bool start_encoder(FfmpegVideo& video, int32_t width, int32_t height)
 {
     int fds[2];
-    if (pipe(fds) != 0)
+    if (pipe2(fds, O_CLOEXEC) != 0)
         return false;
     // A dead encoder must show as a failed write, not end the recorder.
     std::signal(SIGPIPE, SIG_IGN);
@@ -80,14 +121,13 @@ bool start_encoder(FfmpegVideo& video, int32_t width, int32_t height)
                                "rawvideo", "-pix_fmt", "rgb24", "-video_size", size, "-framerate",
                                rate, "-i", "-", "-c:v", "libx264", "-preset", "superfast", "-crf",
                                "18", "-pix_fmt", "yuv420p", video.video_path},
-                              fds[0], fds[1]);
+                              fds[0]);
     close(fds[0]);
     if (video.pid < 0) {
         close(fds[1]);
         return false;
     }
     stop_on_interrupt(video.pid);
-    fcntl(fds[1], F_SETFD, FD_CLOEXEC);
     video.pipe_fd = fds[1];
     video.width = width;
     video.height = height;
@@ -160,7 +200,7 @@ bool ffmpeg_mux(const FfmpegVideo& video, const std::string& wav_path, const std
                                video.video_path, "-i", wav_path, "-map", "0:v", "-map", "1:a",
                                "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", "-movflags",
                                "+faststart", muxed},
-                              -1, -1);
+                              -1);
     stop_on_interrupt(pid);
     bool ok = pid >= 0 && exited_cleanly(pid);
     stop_on_interrupt(-1);

@@ -2,7 +2,10 @@
 // video frames stream into an ffmpeg process that encodes them (on another
 // processor); at the end a second, short ffmpeg run puts that video and the
 // finished WAV file together into one mp4. Both write hidden scratch files in
-// the output folder, and the finished mp4 is renamed into place.
+// the output folder, and the finished mp4 is renamed into place. Each ffmpeg
+// runs in a process group of its own, so that a terminal's Ctrl+C reaches
+// only the recorder, which finishes the video before it ends, and is killed
+// when the recorder ends, however that ends.
 // Single-threaded.
 #pragma once
 

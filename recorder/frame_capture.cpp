@@ -3,6 +3,8 @@
 // virtual clock. Frame 1 starts the recording's time.
 #include "recorder/recording.h"
 
+#include "recorder/stop_signals.h"
+
 #include "runtime/platform/platform.h"
 
 #include <cerrno>
@@ -20,8 +22,10 @@ void on_frame(const ImageRecord& screen)
     if (now >= r.end_clock_ms)
         end_recording(r.end_clock_ms);
     // The frame after the last one asked for ends the recording, so that the
-    // last one is shown for as long as the script showed it.
-    if (r.options.frames > 0 && r.frames >= r.options.frames)
+    // last one is shown for as long as the script showed it. A signal to stop
+    // makes the last frame recorded the last one asked for.
+    bool last_asked = r.options.frames > 0 && r.frames >= r.options.frames;
+    if (r.frames > 0 && (last_asked || stop_signal() != 0))
         end_recording(now);
 
     ++r.frames;

@@ -3,6 +3,7 @@
 #include "demo/script.h"
 #include "recorder/options.h"
 #include "recorder/recording.h"
+#include "recorder/stop_signals.h"
 #include "runtime/program/lifecycle.h"
 #include "runtime/display/frames.h"
 #include "runtime/platform/headless/headless.h"
@@ -44,6 +45,9 @@ int main(int argc, char** argv)
         std::fputs(usage_text(), stdout);
         return 0;
     }
+    // Before the folder is made: a signal from then on stops the recording
+    // with its files whole.
+    watch_stop_signals();
     std::string note;
     if (!begin_recording(options, &error, &note)) {
         std::fprintf(stderr, "demo-record: %s\n", error.c_str());

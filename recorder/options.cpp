@@ -1,6 +1,8 @@
 // Parsing the recorder's options.
 #include "recorder/options.h"
 
+#include "recorder/recording_length.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -52,6 +54,36 @@ bool long_enough(double seconds)
     return seconds * 60 >= 1;
 }
 
+// Milliseconds as seconds with three decimals.
+std::string as_seconds(int64_t ms)
+{
+    std::string decimals = std::to_string(1000 + ms % 1000).substr(1);
+    return std::to_string(ms / 1000) + "." + decimals;
+}
+
+// A recording whose sound audio.wav could not hold would fail hours in; it
+// is refused before anything starts. The length given names the limit in its
+// own unit.
+bool fits_the_wave_file(const RecorderOptions& options, const std::string& length_text,
+                        std::string* error)
+{
+    if (options.frames > 0) {
+        bool keys = !options.key_ms.empty();
+        int32_t most = most_frames(keys);
+        if (options.frames <= most)
+            return true;
+        *error = "--frames " + length_text + " is longer than audio.wav can hold: at most " +
+                 std::to_string(most) + " frames" +
+                 (keys ? " with --key (under the end prompt a frame comes every 32 ms)" : "");
+        return false;
+    }
+    if (std::llround(options.seconds * 1000) <= longest_recording_ms())
+        return true;
+    *error = "--seconds " + length_text + " is longer than audio.wav can hold: at most " +
+             as_seconds(longest_recording_ms()) + " seconds";
+    return false;
+}
+
 }  // namespace
 
 const char* usage_text()
@@ -66,13 +98,17 @@ const char* usage_text()
            "  --out DIR    folder for the files (default: recording)\n"
            "  --key T      type a key T seconds after the caption frame; repeatable\n"
            "  --shift T    press Shift T seconds after the caption frame; repeatable\n"
-           "  --format F   png (default), y4m or mp4\n";
+           "  --format F   png (default), y4m or mp4\n"
+           "A recording lasts at most about 6 h 46 min: audio.wav cannot hold more sound.\n"
+           "SIGINT (Ctrl+C), SIGTERM and SIGHUP end it at its next frame with its files\n"
+           "finished, exiting 128 + the signal's number; a second signal ends it at once.\n";
 }
 
 bool parse_options(int argc, char** argv, RecorderOptions* options, bool* help, std::string* error)
 {
     *help = false;
     bool length_given = false;
+    std::string length_text;
     for (int i = 1; i < argc; ++i) {
         std::string name = argv[i];
         if (name == "--help" || name == "-h") {
@@ -96,6 +132,7 @@ bool parse_options(int argc, char** argv, RecorderOptions* options, bool* help, 
                 return false;
             }
             length_given = true;
+            length_text = value;
             ok = name == "--frames" ? parse_count(value, &options->frames)
                                     : parse_seconds(value, &options->seconds);
             if (ok && name == "--seconds" && !long_enough(options->seconds)) {
@@ -122,5 +159,5 @@ bool parse_options(int argc, char** argv, RecorderOptions* options, bool* help, 
         options->frames = default_frames;
     std::sort(options->key_ms.begin(), options->key_ms.end());
     std::sort(options->shift_ms.begin(), options->shift_ms.end());
-    return true;
+    return fits_the_wave_file(*options, length_text, error);
 }

@@ -27,7 +27,8 @@ struct RecorderOptions {
 constexpr int32_t default_frames = 701;
 
 // Reads the arguments after the program name. False with a message in error
-// for an unknown option or a bad value; help set for --help.
+// for an unknown option, a bad value or a length whose sound audio.wav could
+// not hold (recording_length.h); help set for --help.
 bool parse_options(int argc, char** argv, RecorderOptions* options, bool* help,
                    std::string* error);
 

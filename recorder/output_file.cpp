@@ -2,12 +2,11 @@
 #include "recorder/output_file.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <vector>
 
 std::FILE* create_output_file(const std::string& path)
 {
@@ -35,13 +34,26 @@ std::string create_scratch_file(const std::string& pattern)
         errno = EINVAL;
         return "";
     }
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = mkostemps(name.data(), static_cast<int>(pattern.size() - at - 6), O_CLOEXEC);
-    if (fd < 0)
-        return "";
-    close(fd);
-    return name.data();
+    // Made like every other output file, with the mode the user's umask
+    // gives (a temporary-file maker's owner-only mode would stay with the
+    // finished file through its rename).
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string name = pattern;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[6];
+        if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+            return "";
+        for (size_t i = 0; i < sizeof random; ++i)
+            name[at + i] = letters[random[i] % (sizeof letters - 1)];
+        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            close(fd);
+            return name;
+        }
+        if (errno != EEXIST)
+            return "";
+    }
+    return "";
 }
 
 bool replace_output_file(const std::string& from, const std::string& to)

@@ -12,8 +12,9 @@
 std::FILE* create_output_file(const std::string& path);
 
 // Makes a new, empty file named like pattern in the same folder, its
-// "XXXXXX" replaced by a name no other file has, and closes it; the name, or
-// empty with errno set.
+// "XXXXXX" replaced by a name no other file has, with the same mode as the
+// files create_output_file makes, and closes it; the name, or empty with
+// errno set.
 std::string create_scratch_file(const std::string& pattern);
 
 // Puts the finished file at from in the place of to, replacing whatever stood

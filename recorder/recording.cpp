@@ -8,6 +8,8 @@
 #include "recorder/recording.h"
 
 #include "recorder/output_file.h"
+#include "recorder/output_folder.h"
+#include "recorder/stop_signals.h"
 
 #include "runtime/core/core_state.h"
 #include "runtime/core/errors.h"
@@ -16,6 +18,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <regex>
@@ -52,16 +55,26 @@ bool begin_recording(const RecorderOptions& options, std::string* error, std::st
     r.options = options;
     std::error_code fs_error;
     std::filesystem::path dir = std::filesystem::absolute(options.out_dir, fs_error);
-    if (!fs_error)
-        std::filesystem::create_directories(dir, fs_error);
-    if (fs_error || !std::filesystem::is_directory(dir)) {
-        *error = "cannot make the folder " + options.out_dir;
+    if (fs_error) {
+        *error = "cannot make the folder " + options.out_dir + ": " + fs_error.message();
         return false;
     }
     r.dir = dir.lexically_normal().string();
     if (!r.dir.empty() && r.dir.back() == '/' && r.dir.size() > 1)
         r.dir.pop_back();
-    remove_old_frames(dir);
+    if (int made = make_folder(r.dir)) {
+        *error = "cannot make the folder " + options.out_dir + ": " + std::strerror(made);
+        return false;
+    }
+    // Taken before anything in it is removed or opened, so that a recording
+    // already at work there loses nothing.
+    if (int taken = take_folder(r.dir)) {
+        *error = taken == EWOULDBLOCK
+                     ? "the folder " + options.out_dir + " is in use by another recording"
+                     : "cannot lock the folder " + options.out_dir + ": " + std::strerror(taken);
+        return false;
+    }
+    remove_old_frames(r.dir);
 
     if (!wave_open(r.wave, r.dir + "/audio.wav", audio_rate)) {
         *error = write_failure(r.dir + "/audio.wav", r.wave.error);
@@ -128,20 +141,17 @@ void report(const RecordingState& r, int64_t length_ms)
 // error's code and line, and how far the recording got.
 std::string script_stop(const RecordingState& r)
 {
-    std::lock_guard<std::mutex> guard(headless.lock);
-    if (!headless.answers.empty())
-        return "";
-    for (auto box = headless.shown.rbegin(); box != headless.shown.rend(); ++box) {
-        unsigned code = 0, line = 0;
-        if (box->buttons != MessageBoxButtons::yes_no ||
-            std::sscanf(box->title.c_str(), "Unhandled Error #%u", &code) != 1 ||
-            std::sscanf(box->text.c_str(), "Line: %u", &line) != 1)
-            continue;
-        return "the script stopped with error " + std::to_string(code) + " (" +
-               error_text(static_cast<ErrorCode>(code)) + ") at line " + std::to_string(line) +
-               " after " + std::to_string(r.frames) + " frames";
+    {
+        std::lock_guard<std::mutex> guard(headless.lock);
+        if (!headless.answers.empty())
+            return "";
     }
-    return "";
+    ErrorCode code = core.last_reported_error;
+    if (code == 0)
+        return "";
+    return "the script stopped with error " + std::to_string(code) + " (" + error_text(code) +
+           ") at line " + std::to_string(core.last_reported_line) + " after " +
+           std::to_string(r.frames) + " frames";
 }
 
 }  // namespace
@@ -152,12 +162,15 @@ void end_recording(int64_t clock_ms)
     // Sleeps from here on (in the exit sequence) pass no time for the
     // recording.
     r.in_pass = true;
+    // A signal from here on finds the files being finished anyway; only a
+    // second one, which ends the recorder at once, changes anything.
+    int stopped_by = stop_signal();
     note_failure(script_stop(r));
     int64_t length_ms = 0;
     if (r.origin_ms >= 0) {
         mix_audio_until(clock_ms);
         length_ms = clock_ms - r.origin_ms;
-    } else {
+    } else if (stopped_by == 0) {
         note_failure("the demo ended before it showed a frame");
     }
     progress_finish(r.progress);
@@ -181,7 +194,12 @@ void end_recording(int64_t clock_ms)
         report(r, length_ms);
     else
         std::fprintf(stderr, "demo-record: %s\n", r.failure.c_str());
-    core.exit_code = r.failure.empty() ? 0 : 1;
+    if (stopped_by != 0)
+        std::fprintf(stderr, "demo-record: stopped by %s after %d frames\n",
+                     signal_name(stopped_by), static_cast<int>(r.frames));
+    // Stopped from outside, it ends as a program ended by the signal is
+    // reported by a shell; a file not written whole outweighs that.
+    core.exit_code = !r.failure.empty() ? 1 : stopped_by != 0 ? 128 + stopped_by : 0;
 
     // The script runs no further statement, and there is no event-timer
     // thread to wait for: both count as finished.

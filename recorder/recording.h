@@ -16,6 +16,7 @@
 #include "recorder/frame_output.h"
 #include "recorder/options.h"
 #include "recorder/progress_bar.h"
+#include "recorder/recording_length.h"
 #include "recorder/wave_writer.h"
 
 #include <cstdint>
@@ -25,7 +26,6 @@
 #include <vector>
 
 constexpr int32_t housekeeping_period_ms = 16;
-constexpr int32_t audio_rate = 44100;
 constexpr int64_t no_end = std::numeric_limits<int64_t>::max();
 
 struct RecordingState {
@@ -60,8 +60,9 @@ extern RecordingState recording;
 
 // --- Its lifetime (recording.cpp) ---
 
-// Creates the output folder and opens the files. False with a message in
-// error when that fails; a note for the user (ffmpeg missing) goes to note.
+// Creates the output folder, takes it for this recording (output_folder.h)
+// and opens the files. False with a message in error when that fails; a note
+// for the user (ffmpeg missing) goes to note.
 bool begin_recording(const RecorderOptions& options, std::string* error, std::string* note);
 
 // Records why the recording failed (the first reason only).
@@ -78,12 +79,14 @@ void stop_on_failed_write(int64_t clock_ms);
 // Ends the recording at clock_ms: the sound mixed up to then, the files
 // finished, then the runtime's exit sequence (the audio device closed last).
 // Exit code 0, or 1 when a file could not be written or the script stopped
-// at an error.
+// at an error, or 128 + the signal's number when a signal stopped it
+// (stop_signals.h).
 [[noreturn]] void end_recording(int64_t clock_ms);
 
 // --- What comes into it ---
 
-// The frame builder's hook: records the screen as frame n + 1
+// The frame builder's hook: records the screen as frame n + 1, or ends the
+// recording when frame n was the last asked for or a signal asked it to stop
 // (frame_capture.cpp).
 void on_frame(const ImageRecord& screen);
 

@@ -7,6 +7,8 @@
 // pass carries the pass's time.
 #include "recorder/recording.h"
 
+#include "recorder/stop_signals.h"
+
 #include "runtime/core/core_state.h"
 #include "runtime/program/lifecycle.h"
 #include "runtime/keyboard/keyboard.h"
@@ -68,6 +70,11 @@ void on_virtual_sleep(int32_t now_ms)
     // those sleeps belong to the pass running them.
     if (r.in_pass)
         return;
+    // A signal to stop before the first frame leaves nothing to finish: the
+    // recording ends now. Once frames are recorded, the next frame's time
+    // ends it (frame_capture.cpp).
+    if (r.frames == 0 && stop_signal() != 0)
+        end_recording(now_ms);
     r.in_pass = true;
     for (;;) {
         int64_t key_ms = next_event_ms(r.options.key_ms, r.next_key);

@@ -10,9 +10,7 @@
 namespace {
 
 constexpr int32_t channel_count = 2;
-constexpr int32_t bytes_per_frame = channel_count * 2;
-// The largest data size whose RIFF size (data + 36) still fits in 32 bits.
-constexpr int64_t max_data_bytes = 0xFFFFFFFFll - 36;
+constexpr int32_t bytes_per_frame = static_cast<int32_t>(wave_frame_bytes);
 
 void put_u16(uint8_t* at, uint32_t value)
 {
@@ -76,7 +74,7 @@ void wave_append(WaveWriter& wave, const int16_t* samples, int64_t frames)
 {
     if (!wave.file || wave.failed || frames <= 0)
         return;
-    if ((wave.frames + frames) * bytes_per_frame > max_data_bytes) {
+    if (wave.frames + frames > wave_most_frames) {
         fail(wave, EFBIG);
         return;
     }

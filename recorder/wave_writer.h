@@ -7,6 +7,12 @@
 #include <cstdio>
 #include <string>
 
+// Bytes of one sample frame: left and right, 16 bits each.
+constexpr int64_t wave_frame_bytes = 4;
+// The most sample frames one file holds: its RIFF size, the data's bytes
+// plus 36 for the rest of the 44-byte header, is a 32-bit field.
+constexpr int64_t wave_most_frames = (0xFFFFFFFFll - 36) / wave_frame_bytes;
+
 struct WaveWriter {
     std::FILE* file = nullptr;
     int32_t rate = 0;

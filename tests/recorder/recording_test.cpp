@@ -7,11 +7,13 @@
 #include "runtime/sound/sound_open.h"
 #include "runtime/sound/sound_state.h"
 #include "runtime/text/builtin_font.h"
+#include "tests/recorder/recorder_checks.h"
 #include "tests/support/recording_files.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -78,19 +80,6 @@ long music_leading_silence()
     long silence = data ? first_sound(data->left, data->right) : -1;
     sound.reset();
     return silence;
-}
-
-// Names in dir starting with a dot: the recorder's scratch files.
-std::vector<std::string> hidden_files(const std::string& dir)
-{
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
-        std::string name = entry.path().filename().string();
-        if (name[0] == '.')
-            names.push_back(name);
-    }
-    return names;
 }
 
 // The frame files in dir that are empty or do not decode.
@@ -457,33 +446,43 @@ TEST(Recorder, LinksInTheOutputFolderAreReplacedNotWrittenThrough)
     }
 }
 
-TEST(Recorder, AnInterruptedMp4RecordingLeavesNoScratchFiles)
+// The names of running processes whose command line mentions text.
+std::vector<std::string> processes_naming(const std::string& text)
 {
-    if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "ffmpeg is not installed";
-    for (int signal_number : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(signal_number);
-        Recording recording;
-        ChildProcess child = ChildProcess::start(
-            built_program("demo-record"),
-            {"--seconds", "600", "--format", "mp4", "--out", recording.dir}, {});
-        // Interrupted once the encoder has begun writing its video.
-        bool encoding = false;
-        for (long long until = monotonic_ms() + 60000; !encoding && monotonic_ms() < until;
-             usleep(20 * 1000)) {
-            for (const std::string& name : hidden_files(recording.dir)) {
-                std::error_code error;
-                encoding = encoding || std::filesystem::file_size(recording.path(name), error) > 0;
-            }
-        }
-        ASSERT_TRUE(encoding) << child.stderr_text();
-        kill(child.pid, signal_number);
-        int code = -1;
-        ASSERT_TRUE(child.wait_for_exit(30000, &code));
-        EXPECT_EQ(code, 128 + signal_number) << child.stderr_text();
-        EXPECT_EQ(hidden_files(recording.dir), std::vector<std::string>{});
-        EXPECT_FALSE(std::filesystem::exists(recording.path("demo.mp4")));
+    std::vector<std::string> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        std::string command_line = file_text(entry.path().string() + "/cmdline");
+        if (command_line.find(text) != std::string::npos)
+            found.push_back(entry.path().filename().string() + ": " + command_line);
     }
+    return found;
+}
+
+TEST(Recorder, ASecondSignalEndsAnMp4RecordingAtOnceLeavingNoScratchFiles)
+{
+    if (!command_exists("ffmpeg"))
+        GTEST_SKIP() << "ffmpeg is not installed";
+    Recording recording;
+    ChildProcess child = start_long_recording(recording, "mp4");
+    ASSERT_TRUE(wait_until_recording(recording, "mp4", 60000)) << child.stderr_text();
+    // Both signals are waiting when it goes on: it gets no time to finish
+    // the video after the first.
+    kill(child.pid, SIGSTOP);
+    int status = 0;
+    ASSERT_EQ(waitpid(child.pid, &status, WUNTRACED), child.pid);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    kill(child.pid, SIGINT);
+    kill(child.pid, SIGTERM);
+    kill(child.pid, SIGCONT);
+    int code = -1;
+    ASSERT_TRUE(child.wait_for_exit(30000, &code));
+    EXPECT_TRUE(code == 128 + SIGINT || code == 128 + SIGTERM) << code << child.stderr_text();
+    EXPECT_EQ(child.stderr_text().find("Recorded"), std::string::npos) << child.stderr_text();
+    EXPECT_EQ(hidden_files(recording.dir), std::vector<std::string>{});
+    EXPECT_FALSE(std::filesystem::exists(recording.path("demo.mp4")));
+    // The encoder went with it, writing nothing more.
+    EXPECT_EQ(processes_naming(recording.dir), std::vector<std::string>{});
 }
 
 TEST(Recorder, ShiftDuringThePauseStartsTheAnimationWithoutAPrompt)
