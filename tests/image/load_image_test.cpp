@@ -8,7 +8,7 @@
 #include "runtime/image/load_image.h"
 #include "runtime/platform/headless/headless.h"
 #include "tests/image/picture_fixtures.h"
-#ifndef _WIN32
+#if TEST_HAS_FIFOS
 #include "tests/support/fifo.h"
 #endif
 
@@ -280,8 +280,8 @@ TEST_F(LoadImageTest, ModesAndNames)
 // -1 at once instead, as a damaged file does.
 TEST_F(LoadImageTest, AFifoInPlaceOfThePictureGivesMinusOneAtOnce)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "Windows has no FIFOs in its file system";
+#if !TEST_HAS_FIFOS
+    GTEST_SKIP() << "this system has no FIFOs in its file system";
 #else
     const std::string fifo = (dir_ / "zqhoh.png").string();
     ASSERT_TRUE(make_fifo(fifo));

@@ -117,11 +117,7 @@ void run_tool(const std::string& command)
 
 bool host_encoders_reachable()
 {
-#ifdef _WIN32
-    return false;
-#else
-    return true;
-#endif
+    return TEST_HOST_PROGRAMS != 0;
 }
 
 void set_environment(const std::string& name, const std::string& value)

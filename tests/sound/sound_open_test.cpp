@@ -4,7 +4,7 @@
 #include "runtime/sound/sound_open.h"
 #include "runtime/sound/sound_state.h"
 #include "tests/sound/sound_fixtures.h"
-#ifndef _WIN32
+#if TEST_HAS_FIFOS
 #include "tests/support/fifo.h"
 #endif
 
@@ -330,8 +330,8 @@ TEST_F(SoundOpenTest, NamesThatOpenNothing)
 // at once instead, as a damaged file does.
 TEST_F(SoundOpenTest, AFifoInPlaceOfTheSoundGivesZeroAtOnce)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "Windows has no FIFOs in its file system";
+#if !TEST_HAS_FIFOS
+    GTEST_SKIP() << "this system has no FIFOs in its file system";
 #else
     const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "sound_open_fifo";
     std::filesystem::remove_all(folder);
