@@ -29,14 +29,19 @@
 #   PLATFORM_TEST_EMULATOR     what runs the target's test programs here
 #   PLATFORM_PACKAGE_TEST      ON where the package a user receives is packed
 #                              and checked as a test
+#   PLATFORM_AUDIO_LOOPBACK    ON where the OpenAL library can mix into memory
+#                              (OpenAL Soft's loopback device)
+#   PLATFORM_TEST_LINK_OPTIONS for the test programs
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   set(platform_default win32)
+elseif(CMAKE_SYSTEM_NAME STREQUAL "Emscripten")
+  set(platform_default web)
 else()
   set(platform_default x11)
 endif()
 set(RUNTIME_PLATFORM ${platform_default} CACHE STRING
-  "The system the programs are built for: x11 (Linux desktop) or win32 (64-bit Windows)")
-set_property(CACHE RUNTIME_PLATFORM PROPERTY STRINGS x11 win32)
+  "The system the programs are built for: x11 (Linux desktop), win32 (64-bit Windows) or web (a browser, through Emscripten)")
+set_property(CACHE RUNTIME_PLATFORM PROPERTY STRINGS x11 win32 web)
 
 set(PLATFORM_LINK_OPTIONS "")
 set(PLATFORM_PROGRAM_KIND "")
@@ -48,6 +53,8 @@ set(PLATFORM_TEST_FIFOS OFF)
 set(PLATFORM_GTEST_SOURCES "")
 set(PLATFORM_TEST_EMULATOR "")
 set(PLATFORM_PACKAGE_TEST OFF)
+set(PLATFORM_AUDIO_LOOPBACK ON)
+set(PLATFORM_TEST_LINK_OPTIONS "")
 
 if(RUNTIME_PLATFORM STREQUAL "x11")
   include(${CMAKE_CURRENT_LIST_DIR}/dependencies_linux.cmake)
@@ -99,6 +106,37 @@ elseif(RUNTIME_PLATFORM STREQUAL "win32")
   endif()
   set(PLATFORM_PACKAGE_TEST ON)
 
+elseif(RUNTIME_PLATFORM STREQUAL "web")
+  include(${CMAKE_CURRENT_LIST_DIR}/dependencies_web.cmake)
+  # Every object is built for shared memory: wasm-ld refuses to link one
+  # built without atomics into a threaded program. WASM SIMD128 is the one
+  # vector target the blend kernels have there.
+  add_compile_options(-pthread -msimd128)
+  add_link_options(-pthread)
+  # The page owns the main thread; the runtime's threads are web workers
+  # started ahead (one for each thread the program starts, the end-signal
+  # watch included), since a worker can only start while the main thread
+  # is free. The runtime stays alive when main returns, and its end is the
+  # page's to carry out (the program's end is reported to it).
+  set(PLATFORM_BACKEND_FOLDERS headless)
+  set(PLATFORM_BACKEND_LIBRARIES Threads::Threads)
+  set(PLATFORM_FILE_SOURCES posix/read_file.cpp)
+  set(PLATFORM_LINK_OPTIONS
+    -sPTHREAD_POOL_SIZE=6 -sINITIAL_MEMORY=134217728 -sALLOW_MEMORY_GROWTH=1
+    -sMAXIMUM_MEMORY=1073741824 -sEXIT_RUNTIME=0 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+    -sENVIRONMENT=web,worker -lhtml5 -lGL -lopenal)
+  set(PLATFORM_AUDIO_LOOPBACK OFF)
+  # GoogleTest compiled for wasm from Debian's googletest sources; the test
+  # programs run under node with main on a worker (so the node thread stays
+  # free to start threads) and the build machine's files through node's own
+  # file system.
+  set(PLATFORM_GTEST_SOURCES /usr/src/googletest/googletest)
+  set(PLATFORM_TEST_LINK_OPTIONS
+    -sPROXY_TO_PTHREAD -sEXIT_RUNTIME=1 -sNODERAWFS=1 -sINITIAL_MEMORY=268435456
+    -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2147483648 -sPTHREAD_POOL_SIZE=8
+    -sENVIRONMENT=node -lopenal)
+  set(PLATFORM_TEST_EMULATOR ${PROJECT_SOURCE_DIR}/tools/web/node_run.sh)
+
 else()
-  message(FATAL_ERROR "RUNTIME_PLATFORM is '${RUNTIME_PLATFORM}'; it must be x11 or win32")
+  message(FATAL_ERROR "RUNTIME_PLATFORM is '${RUNTIME_PLATFORM}'; it must be x11, win32 or web")
 endif()

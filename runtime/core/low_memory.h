@@ -20,12 +20,15 @@ struct LowMemoryArea {
 
 extern LowMemoryArea low_memory;
 
+// The compiler's atomic built-ins rather than std::atomic_ref, which not every
+// C++ library we build with has (Emscripten's lacks it); the same
+// acquire/release accesses either way.
 inline uint8_t low_memory_load(size_t offset)
 {
-    return std::atomic_ref<uint8_t>(low_memory.bytes[offset]).load(std::memory_order_acquire);
+    return __atomic_load_n(&low_memory.bytes[offset], __ATOMIC_ACQUIRE);
 }
 
 inline void low_memory_store(size_t offset, uint8_t value)
 {
-    std::atomic_ref<uint8_t>(low_memory.bytes[offset]).store(value, std::memory_order_release);
+    __atomic_store_n(&low_memory.bytes[offset], value, __ATOMIC_RELEASE);
 }

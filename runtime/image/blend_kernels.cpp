@@ -502,24 +502,29 @@ HWY_EXPORT(CopyGatheredRows);
 HWY_EXPORT(Target);
 }  // namespace blend_kernels
 
+// The dispatch names its functions unqualified: where only one target is
+// compiled (WebAssembly) it expands to that target's namespace, which a
+// qualified name could not be put in front of.
+using namespace blend_kernels;
+
 void vector_blend_rows(const RowCopy& copy)
 {
-    HWY_DYNAMIC_DISPATCH(blend_kernels::BlendRows)(copy);
+    HWY_DYNAMIC_DISPATCH(BlendRows)(copy);
 }
 
 void vector_copy_gathered_rows(const RowCopy& copy)
 {
-    HWY_DYNAMIC_DISPATCH(blend_kernels::CopyGatheredRows)(copy);
+    HWY_DYNAMIC_DISPATCH(CopyGatheredRows)(copy);
 }
 
 void vector_blend_fill_rows(uint32_t* first, size_t stride, int32_t count, int32_t rows,
                            uint32_t colour)
 {
-    HWY_DYNAMIC_DISPATCH(blend_kernels::BlendFill)(first, stride, count, rows, colour);
+    HWY_DYNAMIC_DISPATCH(BlendFill)(first, stride, count, rows, colour);
 }
 
 int64_t vector_blend_target()
 {
-    return HWY_DYNAMIC_DISPATCH(blend_kernels::Target)();
+    return HWY_DYNAMIC_DISPATCH(Target)();
 }
 #endif

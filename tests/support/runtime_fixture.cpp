@@ -9,8 +9,10 @@
 #include "runtime/image/image_store.h"
 #include "runtime/keyboard/keyboard.h"
 #include "runtime/platform/headless/headless.h"
-#include "runtime/sound/loopback.h"
 #include "runtime/sound/sound_state.h"
+#if TEST_HAS_AUDIO_LOOPBACK
+#include "runtime/sound/loopback.h"
+#endif
 
 void clear_runtime()
 {
@@ -19,7 +21,9 @@ void clear_runtime()
     low_memory.reset();
     reset_script_support();
     sound.reset();
+#if TEST_HAS_AUDIO_LOOPBACK
     loopback.reset();
+#endif
     window_state.reset();
     keyboard.reset();
     presentation.reset();
