@@ -20,6 +20,8 @@
 #                              main.cpp, and PLATFORM_PROGRAM_RESOURCE_DEPENDS
 #                              the files they pull in (both relative to demo/)
 #   PLATFORM_PROGRAM_LIBRARIES shared libraries that travel beside the program
+#   PLATFORM_PROGRAM_PAGE_FILES the page that runs the program, where a browser
+#                              runs it, copied beside it (relative to demo/)
 #   PLATFORM_HOST_TOOLS        ON where the build machine runs what it builds:
 #                              the recorder, tools, benchmarks, fuzzers and
 #                              the end-to-end tests on a private X server
@@ -32,6 +34,18 @@
 #   PLATFORM_AUDIO_LOOPBACK    ON where the OpenAL library can mix into memory
 #                              (OpenAL Soft's loopback device)
 #   PLATFORM_TEST_LINK_OPTIONS for the test programs
+#   PLATFORM_TEST_AUDIO_DEVICE ON where OpenAL opens a device for the unit
+#                              tests (OpenAL Soft's null driver)
+#   PLATFORM_PORTABLE_SOUND_DECODERS
+#                              ON where mpg123 and speexdsp run their
+#                              portable C, not the x86-64 vector code: their
+#                              float rounding moves a few samples by one step
+#   PLATFORM_E2E_PROGRAMS      ON where the small programs the end-to-end
+#                              tests drive are built on the platform backend
+#   PLATFORM_STANDALONE_BENCH  ON where Google Benchmark is not built for the
+#                              target: a self-timed program of the blend
+#                              kernels (bench/standalone/) stands in, run
+#                              through PLATFORM_TEST_EMULATOR
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   set(platform_default win32)
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Emscripten")
@@ -48,6 +62,7 @@ set(PLATFORM_PROGRAM_KIND "")
 set(PLATFORM_PROGRAM_RESOURCES "")
 set(PLATFORM_PROGRAM_RESOURCE_DEPENDS "")
 set(PLATFORM_PROGRAM_LIBRARIES "")
+set(PLATFORM_PROGRAM_PAGE_FILES "")
 set(PLATFORM_HOST_TOOLS OFF)
 set(PLATFORM_TEST_FIFOS OFF)
 set(PLATFORM_GTEST_SOURCES "")
@@ -55,6 +70,10 @@ set(PLATFORM_TEST_EMULATOR "")
 set(PLATFORM_PACKAGE_TEST OFF)
 set(PLATFORM_AUDIO_LOOPBACK ON)
 set(PLATFORM_TEST_LINK_OPTIONS "")
+set(PLATFORM_TEST_AUDIO_DEVICE ON)
+set(PLATFORM_PORTABLE_SOUND_DECODERS OFF)
+set(PLATFORM_E2E_PROGRAMS ON)
+set(PLATFORM_STANDALONE_BENCH OFF)
 
 if(RUNTIME_PLATFORM STREQUAL "x11")
   include(${CMAKE_CURRENT_LIST_DIR}/dependencies_linux.cmake)
@@ -118,13 +137,18 @@ elseif(RUNTIME_PLATFORM STREQUAL "web")
   # watch included), since a worker can only start while the main thread
   # is free. The runtime stays alive when main returns, and its end is the
   # page's to carry out (the program's end is reported to it).
-  set(PLATFORM_BACKEND_FOLDERS headless)
+  set(PLATFORM_BACKEND_FOLDERS web)
   set(PLATFORM_BACKEND_LIBRARIES Threads::Threads)
   set(PLATFORM_FILE_SOURCES posix/read_file.cpp)
+  # Four workers: the program, timer, housekeeping and end-signal threads.
+  # The page writes the media into the virtual file system before main.
   set(PLATFORM_LINK_OPTIONS
-    -sPTHREAD_POOL_SIZE=6 -sINITIAL_MEMORY=134217728 -sALLOW_MEMORY_GROWTH=1
+    -sPTHREAD_POOL_SIZE=4 -sINITIAL_MEMORY=134217728 -sALLOW_MEMORY_GROWTH=1
     -sMAXIMUM_MEMORY=1073741824 -sEXIT_RUNTIME=0 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
-    -sENVIRONMENT=web,worker -lhtml5 -lGL -lopenal)
+    -sENVIRONMENT=web,worker -sFORCE_FILESYSTEM=1
+    -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
+    -lhtml5 -lGL -lopenal)
+  set(PLATFORM_PROGRAM_PAGE_FILES web/index.html web/page.js web/page.css)
   set(PLATFORM_AUDIO_LOOPBACK OFF)
   # GoogleTest compiled for wasm from Debian's googletest sources; the test
   # programs run under node with main on a worker (so the node thread stays
@@ -136,6 +160,13 @@ elseif(RUNTIME_PLATFORM STREQUAL "web")
     -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2147483648 -sPTHREAD_POOL_SIZE=8
     -sENVIRONMENT=node -lopenal)
   set(PLATFORM_TEST_EMULATOR ${PROJECT_SOURCE_DIR}/tools/web/node_run.sh)
+  # The browser's OpenAL plays through a page's AudioContext, which node has
+  # not; the end-to-end tests drive the page itself, not small programs.
+  set(PLATFORM_TEST_AUDIO_DEVICE OFF)
+  # Built from source with their portable C (tools/web/build_dependencies.sh).
+  set(PLATFORM_PORTABLE_SOUND_DECODERS ON)
+  set(PLATFORM_E2E_PROGRAMS OFF)
+  set(PLATFORM_STANDALONE_BENCH ON)
 
 else()
   message(FATAL_ERROR "RUNTIME_PLATFORM is '${RUNTIME_PLATFORM}'; it must be x11, win32 or web")

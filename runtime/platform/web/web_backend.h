@@ -1,0 +1,32 @@
+// What the browser backend's files share among themselves: the canvas, the
+// window's callbacks, the keys the window system hands over, the message
+// boxes that hold the keys, and the program's end. Nothing outside
+// platform/web includes this.
+//
+// Threads: main thread unless a function says otherwise.
+#pragma once
+
+#include "runtime/platform/window_backend.h"
+#include "runtime/platform/window_system.h"
+
+// The page's canvas, which is the program's window.
+inline constexpr char web_canvas[] = "#canvas";
+
+// The window's callbacks; null before window_set_callbacks.
+const WindowCallbacks* web_window_callbacks();
+
+// Starts taking keys from the page.
+void web_listen_to_keys();
+
+// Queues a key for window_system_poll.
+void web_queue_system_key(WindowSystemKey key, bool down);
+
+// A message box is up on the page: its keys are not the program's.
+bool web_message_box_showing();
+
+// Notes the browser audio the sound plays through, which the program's end
+// closes. After audio_open, while the sound is open.
+void web_note_sound();
+
+// The program has ended: nothing more is drawn, timed or answered. Any thread.
+bool web_program_ended();

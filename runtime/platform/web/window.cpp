@@ -1,0 +1,205 @@
+// The window in a browser: the page's canvas with a WebGL 2 context, paced by
+// the browser's animation frames. The page owns the main thread, so
+// window_run_loop only registers the frame callback and returns; every
+// callback then runs as one browser event and must never wait.
+//
+// The page shows the canvas over the whole viewport, and its drawing buffer
+// is kept at that displayed size in device pixels, so that a frame shown at
+// a whole multiple lands on whole pixels. That size is what the reshape
+// callback reports, whatever size the program asks for.
+#include "runtime/platform/window_backend.h"
+
+#include "runtime/platform/platform.h"
+#include "runtime/platform/web/web_backend.h"
+
+#include <emscripten/em_js.h>
+#include <emscripten/eventloop.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+
+// Browser full screen needs a user's gesture, so only a key handler can ask
+// for it; leaving it needs none.
+EM_JS(void, web_leave_browser_full_screen, (), {
+    if (document.fullscreenElement && document.exitFullscreen)
+        document.exitFullscreen().catch(function() {});
+});
+
+namespace {
+
+struct WebWindow {
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    WindowCallbacks callbacks{};
+    bool callbacks_set = false;
+    bool redisplay_asked = false;
+    // The size last reported through the reshape callback; 0 before the first.
+    int reported_width = 0;
+    int reported_height = 0;
+    // The program asked for a size: the next frame reports the size there is,
+    // changed or not, as a window library answers every resize.
+    bool resize_asked = false;
+};
+
+WebWindow window;
+
+struct Timer {
+    void (*callback)(int value);
+    int value;
+};
+
+void on_timer(void* data)
+{
+    Timer timer = *static_cast<Timer*>(data);
+    delete static_cast<Timer*>(data);
+    if (!web_program_ended())
+        timer.callback(timer.value);
+}
+
+// The canvas's displayed size in device pixels; at least one pixel each way.
+void displayed_size(int* width, int* height)
+{
+    double css_width = 0.0;
+    double css_height = 0.0;
+    emscripten_get_element_css_size(web_canvas, &css_width, &css_height);
+    double ratio = emscripten_get_device_pixel_ratio();
+    *width = std::max(1, static_cast<int>(std::lround(css_width * ratio)));
+    *height = std::max(1, static_cast<int>(std::lround(css_height * ratio)));
+}
+
+// Keeps the drawing buffer at the displayed size and reports a new size (or
+// any size after a resize request) through the reshape callback, with a
+// redisplay after it: a resized drawing buffer starts out cleared.
+void follow_displayed_size()
+{
+    int width = 0;
+    int height = 0;
+    displayed_size(&width, &height);
+    int buffer_width = 0;
+    int buffer_height = 0;
+    emscripten_get_canvas_element_size(web_canvas, &buffer_width, &buffer_height);
+    if (buffer_width != width || buffer_height != height)
+        emscripten_set_canvas_element_size(web_canvas, width, height);
+    if (!window.callbacks_set)
+        return;
+    if (width == window.reported_width && height == window.reported_height &&
+        !window.resize_asked)
+        return;
+    window.reported_width = width;
+    window.reported_height = height;
+    window.resize_asked = false;
+    window.callbacks.reshape(width, height);
+    window.redisplay_asked = true;
+}
+
+EM_BOOL on_animation_frame(double, void*)
+{
+    if (web_program_ended())
+        return EM_FALSE;  // the loop stops here
+    follow_displayed_size();
+    if (window.callbacks_set && window.redisplay_asked) {
+        window.redisplay_asked = false;
+        window.callbacks.display();
+    }
+    return EM_TRUE;
+}
+
+// Leaving or reloading the page closes the window.
+const char* on_leaving_page(int, const void*, void*)
+{
+    if (window.callbacks_set && !web_program_ended())
+        window.callbacks.close();
+    return nullptr;  // no question to the user
+}
+
+// Mouse events feed nothing in this runtime; they are left to the page.
+
+}  // namespace
+
+const WindowCallbacks* web_window_callbacks()
+{
+    return window.callbacks_set ? &window.callbacks : nullptr;
+}
+
+// The title stays the page's, which names the program. Multisampling is never
+// asked of the browser: the frame is one axis-aligned quad on whole pixels,
+// which it does not change, and a software renderer would pay for every
+// sample. Nothing reads depth, and the page behind the canvas must not show
+// through the frame's alpha.
+int32_t window_open(const char*, int32_t, int32_t, bool)
+{
+    web_note_sound();
+    int width = 0;
+    int height = 0;
+    displayed_size(&width, &height);
+    emscripten_set_canvas_element_size(web_canvas, width, height);
+
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.alpha = EM_FALSE;
+    attributes.depth = EM_FALSE;
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = EM_FALSE;
+    attributes.preserveDrawingBuffer = EM_FALSE;
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    window.context = emscripten_webgl_create_context(web_canvas, &attributes);
+    if (window.context <= 0) {
+        write_error_line("This browser cannot draw with WebGL 2 on the page's canvas.");
+        return 0;
+    }
+    emscripten_webgl_make_context_current(window.context);
+    return 1;
+}
+
+void window_set_callbacks(const WindowCallbacks& given)
+{
+    window.callbacks = given;
+    window.callbacks_set = true;
+    web_listen_to_keys();
+    emscripten_set_beforeunload_callback(nullptr, on_leaving_page);
+}
+
+void window_start_timer(unsigned ms, void (*callback)(int value), int value)
+{
+    emscripten_set_timeout(on_timer, static_cast<double>(ms), new Timer{callback, value});
+}
+
+MainThreadOwner window_main_thread_owner()
+{
+    return MainThreadOwner::host;
+}
+
+void window_run_loop()
+{
+    emscripten_request_animation_frame_loop(on_animation_frame, nullptr);
+}
+
+// The view stays the page's: the size asked for is answered with the size
+// there is. A size is asked for when the program goes back to a window,
+// which in a browser means leaving full screen.
+void window_resize(int32_t, int32_t)
+{
+    window.resize_asked = true;
+    web_leave_browser_full_screen();
+}
+
+// The canvas already fills the page. The browser's own full screen needs a
+// gesture this call does not come with; the Alt+Enter key handler asks for it.
+void window_full_screen() {}
+
+void window_post_redisplay()
+{
+    window.redisplay_asked = true;
+}
+
+void window_post_redisplay_of(int32_t)
+{
+    window.redisplay_asked = true;
+}
+
+// The browser shows what was drawn once the frame's callback returns.
+void window_swap_buffers() {}
+
+// One canvas, drawn straight into.
+void window_select_target(int32_t, bool) {}
