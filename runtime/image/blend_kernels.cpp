@@ -124,13 +124,58 @@ HWY_INLINE V32 HalfAverage(V32 s, V32 d, V32 mixed)
     return hn::Or(colour, hn::And(mixed, hn::Set(d32, 0xFF000000u)));
 }
 
+// Byte and lane shuffles. Highway 1.0's WASM target shuffles bytes through
+// memory one at a time (it kept clear of an engine bug fixed in 2021);
+// i8x16.swizzle does the same in one instruction, giving 0 for an index of
+// 16 or more as TableLookupBytesOr0 does for one with its top bit set.
+#if HWY_TARGET == HWY_WASM
+template <class V>
+HWY_INLINE V LookupBytesOr0(V bytes, V from)
+{
+    return V{wasm_i8x16_swizzle(bytes.raw, from.raw)};
+}
+
+// Lane indices as the byte indices of their four bytes.
+using Lanes32 = V32;
+
+HWY_INLINE Lanes32 LanesFrom(V32 index)
+{
+    const D32 d32;
+    return hn::Add(hn::ShiftLeft<2>(hn::Mul(index, hn::Set(d32, 0x01010101u))),
+                   hn::Set(d32, 0x03020100u));
+}
+
+HWY_INLINE V32 PickLanes(V32 v, Lanes32 lanes)
+{
+    return LookupBytesOr0(v, lanes);
+}
+#else
+template <class V>
+HWY_INLINE V LookupBytesOr0(V bytes, V from)
+{
+    return hn::TableLookupBytesOr0(bytes, from);
+}
+
+using Lanes32 = decltype(hn::IndicesFromVec(D32(), hn::Zero(D32())));
+
+HWY_INLINE Lanes32 LanesFrom(V32 index)
+{
+    return hn::IndicesFromVec(D32(), index);
+}
+
+HWY_INLINE V32 PickLanes(V32 v, Lanes32 lanes)
+{
+    return hn::TableLookupLanes(v, lanes);
+}
+#endif
+
 // Each pixel's alpha in both of its 16-bit lanes, by one byte shuffle.
 HWY_INLINE V16 AlphaLanes(V32 s)
 {
     const hn::Repartition<uint8_t, D32> d8;
     alignas(16) static constexpr uint8_t pick[16] = {3,  0x80, 3,  0x80, 7,  0x80, 7,  0x80,
                                                      11, 0x80, 11, 0x80, 15, 0x80, 15, 0x80};
-    return hn::BitCast(D16(), hn::TableLookupBytesOr0(hn::BitCast(d8, s), hn::LoadDup128(d8, pick)));
+    return hn::BitCast(D16(), LookupBytesOr0(hn::BitCast(d8, s), hn::LoadDup128(d8, pick)));
 }
 
 // The alpha tests compare whole pixels, the alpha being the top byte.
@@ -274,14 +319,12 @@ struct Contiguous {
 // few pixels, so a vector of them mostly falls within one or two vectors of
 // the source row: those are loaded whole and their lanes picked by
 // permutation, which is far cheaper than a gather of single pixels.
-using Lanes32 = decltype(hn::IndicesFromVec(D32(), hn::Zero(D32())));
-
 struct WithinOne {
     size_t base;
     Lanes32 lane;
     V32 Pick(const uint32_t* HWY_RESTRICT row) const
     {
-        return hn::TableLookupLanes(hn::LoadU(D32(), row + base), lane);
+        return PickLanes(hn::LoadU(D32(), row + base), lane);
     }
 };
 
@@ -292,9 +335,8 @@ struct WithinTwo {
     V32 Pick(const uint32_t* HWY_RESTRICT row) const
     {
         const D32 d32;
-        return hn::IfThenElse(in_first, hn::TableLookupLanes(hn::LoadU(d32, row + base), lane),
-                              hn::TableLookupLanes(
-                                  hn::LoadU(d32, row + base + hn::Lanes(d32)), lane));
+        return hn::IfThenElse(in_first, PickLanes(hn::LoadU(d32, row + base), lane),
+                              PickLanes(hn::LoadU(d32, row + base + hn::Lanes(d32)), lane));
     }
 };
 
@@ -328,13 +370,11 @@ HWY_INLINE void WithReader(const RowCopy& c, size_t x, Visit visit)
         const V32 offset = hn::Sub(hn::BitCast(d32, index), hn::Set(d32, uint32_t(base)));
         const auto in_first = hn::Lt(offset, hn::Set(d32, uint32_t(lanes)));
         if (hn::AllTrue(d32, in_first)) {
-            visit(WithinOne{base, hn::IndicesFromVec(d32, offset)});
+            visit(WithinOne{base, LanesFrom(offset)});
             return;
         }
         if (span == 2 * lanes && hn::AllTrue(d32, hn::Lt(offset, hn::Set(d32, uint32_t(span))))) {
-            visit(WithinTwo{base,
-                            hn::IndicesFromVec(
-                                d32, hn::And(offset, hn::Set(d32, uint32_t(lanes - 1)))),
+            visit(WithinTwo{base, LanesFrom(hn::And(offset, hn::Set(d32, uint32_t(lanes - 1)))),
                             in_first});
             return;
         }

@@ -8,7 +8,8 @@
 // fall out of the same arithmetic; 127 and 128 take the half average.
 //
 // One binary carries a version per instruction set (SSE4, AVX2, AVX-512 and
-// a portable one); the first call picks the best the processor has.
+// a portable one; WASM SIMD128 alone in the browser build); the first call
+// picks the best the processor has.
 //
 // Threads: program thread. Nothing here touches the tables.
 #pragma once

@@ -234,6 +234,7 @@ bool init_image_record(int32_t slot, uint8_t* pixels, int32_t width, int32_t hei
     r.cursor_column = 1;
     r.cursor_row = 1;
     r.top_row = 1;
+    // Every graphics mode in the table has a font of 8, 14 or 16 lines.
     int32_t bottom = r.text_mode ? height - 1 : height / int32_t(r.font) - 1;
     r.bottom_row = int16_t(bottom < 1 ? 1 : bottom);
     if (!r.text_mode) {

@@ -4,6 +4,7 @@
 #include "runtime/core/script_support.h"
 #include "runtime/platform/headless/headless.h"
 
+#include "tests/support/death_test.h"
 #include "tests/support/runtime_fixture.h"
 
 #include <gtest/gtest.h>
@@ -111,7 +112,7 @@ using ErrorsDeathTest = ErrorsTest;
 
 TEST_F(ErrorsDeathTest, CriticalErrorShowsOkOnlyAndExitsZero)
 {
-    EXPECT_EXIT(
+    EXPECT_EXIT_OR_SKIP(
         {
             raise_error(301);
             check_statement(5);
@@ -122,19 +123,19 @@ TEST_F(ErrorsDeathTest, CriticalErrorShowsOkOnlyAndExitsZero)
 
 TEST_F(ErrorsDeathTest, FatalCodesShowTheirBoxAndExitZero)
 {
-    EXPECT_EXIT(raise_error(257), ::testing::ExitedWithCode(0),
-                "\\[OK\\] Critical Error #1\nOut of memory");
-    EXPECT_EXIT(raise_error(503), ::testing::ExitedWithCode(0),
-                "\\[OK\\] Critical Error #3\nOut of memory");
-    EXPECT_EXIT(raise_error(11), ::testing::ExitedWithCode(0),
-                "\\[OK\\] Critical Error\nDivision by zero");
-    EXPECT_EXIT(raise_error(256), ::testing::ExitedWithCode(0),
-                "\\[OK\\] Critical Error\nOut of stack space");
+    EXPECT_EXIT_OR_SKIP(raise_error(257), ::testing::ExitedWithCode(0),
+                        "\\[OK\\] Critical Error #1\nOut of memory");
+    EXPECT_EXIT_OR_SKIP(raise_error(503), ::testing::ExitedWithCode(0),
+                        "\\[OK\\] Critical Error #3\nOut of memory");
+    EXPECT_EXIT_OR_SKIP(raise_error(11), ::testing::ExitedWithCode(0),
+                        "\\[OK\\] Critical Error\nDivision by zero");
+    EXPECT_EXIT_OR_SKIP(raise_error(256), ::testing::ExitedWithCode(0),
+                        "\\[OK\\] Critical Error\nOut of stack space");
 }
 
 TEST_F(ErrorsDeathTest, FloatingPointExceptionSignalIsFatal)
 {
-    EXPECT_EXIT(
+    EXPECT_EXIT_OR_SKIP(
         {
             install_fpe_handler([](int) { raise_error(11); });
             raise(SIGFPE);
@@ -144,7 +145,7 @@ TEST_F(ErrorsDeathTest, FloatingPointExceptionSignalIsFatal)
 
 TEST_F(ErrorsDeathTest, NoEndsTheProcessThroughTheExitSequence)
 {
-    EXPECT_EXIT(
+    EXPECT_EXIT_OR_SKIP(
         {
             headless.real_sleep = true;
             headless.answers = {MessageBoxAnswer::no};

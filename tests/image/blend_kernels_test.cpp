@@ -46,21 +46,26 @@ void vector_copy_gathered(uint32_t* destination, const uint32_t* source_row,
 class BlendKernelTest : public ImageStoreTest {
 protected:
     // Runs check once per target, with the kernels dispatched to it, and
-    // prints the targets that ran.
+    // prints the targets that ran. One of them must be a processor's vector
+    // instructions: a build with the portable forms alone would pass every
+    // comparison without running them.
     static void on_every_target(const std::function<void()>& check)
     {
         std::string names;
+        bool vector_instructions = false;
         for (int64_t target : hwy::SupportedAndGeneratedTargets()) {
             hwy::SetSupportedTargetsForTest(target);
             SCOPED_TRACE(hwy::TargetName(target));
             ASSERT_EQ(vector_blend_target(), target) << "dispatch did not follow the target";
             names += std::string(" ") + hwy::TargetName(target);
+            vector_instructions |= (target & (HWY_SCALAR | HWY_EMU128)) == 0;
             check();
             if (::testing::Test::HasFatalFailure())
                 break;
         }
         hwy::SetSupportedTargetsForTest(0);
         std::printf("[  targets ] ran on:%s\n", names.c_str());
+        EXPECT_TRUE(vector_instructions) << "only portable targets ran:" << names;
     }
 
     void TearDown() override

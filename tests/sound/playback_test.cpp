@@ -9,6 +9,7 @@
 #include "tests/sound/sound_fixtures.h"
 
 #include <AL/al.h>
+#include "tests/support/death_test.h"
 #include "tests/support/runtime_fixture.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,10 @@
 #include <thread>
 
 namespace {
+
+// The browser's OpenAL plays through a page's AudioContext, which node has
+// not: it opens no device at all.
+constexpr const char* no_audio_device = "OpenAL opens no device where these tests run";
 
 void wait_ms(int ms)
 {
@@ -45,6 +50,8 @@ protected:
     {
         set_environment("ALSOFT_DRIVERS", "null");
         RuntimeTest::SetUp();
+        if (!TEST_HAS_AUDIO_DEVICE)
+            GTEST_SKIP() << no_audio_device;
         audio_open();
     }
     void TearDown() override
@@ -295,7 +302,7 @@ TEST_F(PlaybackTest, ClosedSoundIsFreedOnceStopped)
 TEST(AudioOpen, NoDeviceEndsTheProcessWith111)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
+    EXPECT_EXIT_OR_SKIP(
         {
             // A driver list naming no real driver leaves OpenAL no device.
             set_environment("ALSOFT_DRIVERS", "no-such-driver");
@@ -307,6 +314,8 @@ TEST(AudioOpen, NoDeviceEndsTheProcessWith111)
 
 TEST(AudioOpen, ActsOnce)
 {
+    if (!TEST_HAS_AUDIO_DEVICE)
+        GTEST_SKIP() << no_audio_device;
     set_environment("ALSOFT_DRIVERS", "null");
     sound.reset();
     audio_open();

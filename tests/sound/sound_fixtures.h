@@ -38,11 +38,12 @@ const std::string& fixture_folder();
 void run_tool(const std::string& command);
 
 // Whether the build machine's encoders (sox, lame, oggenc) can be started from
-// here: a Windows test program running under Wine cannot start Linux programs.
-// Tests that need encoded fixtures skip with the reason below when not.
+// here: neither a Windows test program under Wine nor a wasm one under node
+// can start Linux programs. Tests that need encoded fixtures skip with the
+// reason below when not.
 bool host_encoders_reachable();
 inline constexpr const char* no_host_encoders =
-    "sox, lame and oggenc are Linux programs, which a Windows program under Wine cannot start";
+    "sox, lame and oggenc are Linux programs, which this test program cannot start";
 
 // Sets an environment variable of this process, replacing any value.
 void set_environment(const std::string& name, const std::string& value);

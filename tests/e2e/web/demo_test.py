@@ -1,0 +1,666 @@
+#!/usr/bin/env python3
+"""The browser build's packed page in headless Chromium, as a user meets it:
+it starts cross-origin isolated and shows the recorder's own frames, in
+order; Pause holds the picture; a key gives the prompt and the next one
+ends the demo; a missing picture asks about its drawing line; the music
+plays after the caption's pause; and the page animates at a measured rate.
+
+    tests/e2e/web/demo_test.py --page out/web --recorder build/bin/demo-record [unittest options]
+
+The page is served from this process with tools/web/serve.py's server, so
+no server outlives the test, and a copy without zqvari.png is served for
+the dialog. Each case loads the page afresh in a browser of its own, which
+close() ends with every process it started. The recorder's 701 frames are
+recorded once per run and looked up by a hash of their PNG rows.
+
+WEB_SCREENSHOT_DIR=dir keeps the screens a developer may want to look at:
+caption.png, phase1.png, phase2.png, dialog.png, ended.png.
+"""
+
+import argparse
+import hashlib
+import importlib.util
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+import zlib
+
+sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
+sys.path.insert(0, HERE)
+import cdp  # noqa: E402
+
+# Bounds for a slow, busy two-core machine; on an idle one each is met in a
+# fraction of it. Launching the browser has cdp.py's own bound.
+FIRST_FRAME_TIMEOUT = 30.0  # s, from navigation to the caption on screen
+STAGES_TIMEOUT = 60.0  # s, from the caption to a phase-2 screen
+SCREEN_TIMEOUT = 15.0  # s, for a screen to follow a key, or the animation to start
+END_TIMEOUT = 15.0  # s, from the last key to the page saying the demo has ended
+BOX_TIMEOUT = 10.0  # s, for the next message box after an answer
+MUSIC_TIMEOUT = 30.0  # s, from the caption to the music
+
+# Long enough for a moving picture to show another frame (they come every
+# 16 ms) and for the end of a held key to reach the program.
+SETTLE = 0.3  # s
+
+FRAME_WIDTH, FRAME_HEIGHT = 640, 480
+ROW_BYTES = FRAME_WIDTH * 3 + 1  # a PNG row: filter byte and RGB
+RECORDED_FRAMES = 701
+CAPTION, PHASE1, PHASE2 = (1, 2), (3, 351), (352, 701)  # recorded frame numbers
+ANIMATION = (PHASE1[0], PHASE2[1])
+PROMPT_TOP, PROMPT_TEXT = 464, "Press any key to continue"
+TOP_STRIP = 40  # frame rows above everything but phase 1's background
+
+BOX_TITLE = "Unhandled Error #258"
+BOX_TEXT = "Line: 67 (in main module)\nInvalid handle\nContinue?"
+STAR_COPIES = 101  # line 67 draws the star this often in each phase-1 frame
+FIRST_PHASE1_GREEN = 0x9B  # the first phase-1 frame's background, without stars
+
+ENDED_TEXT = "The demo has ended."
+
+OPTIONS = None  # --page and --recorder, parsed before unittest sees the rest
+
+
+def log(text):
+    print(text, file=sys.stderr, flush=True)
+
+
+# ---------------------------------------------------------------------------
+# Frames: what the recorder writes and what the page shows, in one form
+
+
+def png_rows(png):
+    """The zlib-inflated IDAT of a PNG: its rows, each behind its filter byte."""
+    pos, idat = 8, []
+    while pos + 8 <= len(png):
+        length, kind = struct.unpack(">I4s", png[pos:pos + 8])
+        if kind == b"IDAT":
+            idat.append(png[pos + 8:pos + 8 + length])
+        pos += 12 + length
+    return zlib.decompress(b"".join(idat))
+
+
+_LOW7 = int.from_bytes(b"\x7f" * (ROW_BYTES - 1), "little")
+_HIGH1 = int.from_bytes(b"\x80" * (ROW_BYTES - 1), "little")
+
+
+def up_filtered(rgb_rows):
+    """RGB rows as the recorder's PNGs hold them: each row behind filter byte 2
+    ("up"), as its bytewise difference from the row above. The difference is
+    taken on whole rows as integers, which a per-byte loop is far too slow for."""
+    out = []
+    previous = 0
+    for row in rgb_rows:
+        value = int.from_bytes(row, "little")
+        # Bytewise value - previous mod 256, no borrow crossing a byte.
+        difference = ((value | _HIGH1) - (previous & _LOW7)) ^ ((value ^ previous ^ _HIGH1) & _HIGH1)
+        out.append(b"\x02" + difference.to_bytes(ROW_BYTES - 1, "little"))
+        previous = value
+    return b"".join(out)
+
+
+class Screen:
+    """A screenshot of the page's 1280x960 viewport as a 640x480 frame: each
+    frame pixel is the 2x2 block it was shown as."""
+
+    def __init__(self, png):
+        self.png = png
+        image = cdp.decode_png(png)
+        if (image.width, image.height) != (2 * FRAME_WIDTH, 2 * FRAME_HEIGHT):
+            raise AssertionError("screenshot is %dx%d" % (image.width, image.height))
+        stride = image.width * 4
+        self.rows = []
+        self.uneven_blocks = 0
+        for y in range(FRAME_HEIGHT):
+            top = image.rgba[2 * y * stride:(2 * y + 1) * stride]
+            bottom = image.rgba[(2 * y + 1) * stride:(2 * y + 2) * stride]
+            row = bytearray(FRAME_WIDTH * 3)
+            for c in range(3):
+                row[c::3] = top[c::8]
+            if top != bottom or any(top[c::8] != top[c + 4::8] for c in range(3)):
+                self.uneven_blocks += sum(
+                    1 for x in range(FRAME_WIDTH)
+                    if len({bytes(half[8 * x + 4 * dx:8 * x + 4 * dx + 3])
+                            for half in (top, bottom) for dx in (0, 1)}) > 1)
+            self.rows.append(bytes(row))
+
+    def pixel(self, x, y):
+        """(r, g, b) of frame pixel x, y."""
+        return tuple(self.rows[y][3 * x:3 * x + 3])
+
+    def colours(self, top, height):
+        """The set of (r, g, b) in frame rows top to top + height."""
+        found = set()
+        for row in self.rows[top:top + height]:
+            found.update(zip(row[0::3], row[1::3], row[2::3]))
+        return found
+
+    def filtered(self, height=FRAME_HEIGHT):
+        return up_filtered(self.rows[:height])
+
+
+def screen_of(browser):
+    return Screen(browser.screenshot())
+
+
+def strip_of(browser, top, height):
+    """Frame rows top to top + height as the page shows them now, as
+    (r, g, b) sets; a clip costs far less than the whole screen."""
+    image = cdp.decode_png(browser.screenshot((0, 2 * top, 2 * FRAME_WIDTH, 2 * height)))
+    return {tuple(p[:3]) for p in image.colours()}
+
+
+class Recording:
+    """The recorder's frames of the caption and one cycle, found by picture."""
+
+    def __init__(self, recorder, folder):
+        self.folder = folder
+        started = time.monotonic()
+        run = subprocess.run([recorder, "--frames", str(RECORDED_FRAMES), "--out", folder],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        if run.returncode != 0:
+            raise AssertionError("%s --frames %d exited %d: %s"
+                                 % (recorder, RECORDED_FRAMES, run.returncode, run.stderr))
+        self.whole = {}  # hash of all rows -> first frame number
+        self.above_prompt = {}  # hash of the rows above the prompt -> frame numbers
+        for number in range(RECORDED_FRAMES, 0, -1):
+            rows = self.rows(number)
+            if len(rows) != FRAME_HEIGHT * ROW_BYTES or set(rows[::ROW_BYTES]) != {2}:
+                raise AssertionError("recorded frame %d is not 640x480 RGB rows filtered 'up'" % number)
+            self.whole[hashlib.sha1(rows).digest()] = number
+            self.above_prompt.setdefault(
+                hashlib.sha1(rows[:PROMPT_TOP * ROW_BYTES]).digest(), []).insert(0, number)
+        # The screens are put in the same form: one frame shows that the form
+        # made from pixels is the file's own, byte for byte.
+        with open(self.path(PHASE1[0] + 100), "rb") as f:
+            image = cdp.decode_png(f.read())
+        pixels = [bytearray(FRAME_WIDTH * 3) for _ in range(FRAME_HEIGHT)]
+        for y, row in enumerate(pixels):
+            line = image.rgba[y * FRAME_WIDTH * 4:(y + 1) * FRAME_WIDTH * 4]
+            for c in range(3):
+                row[c::3] = line[c::4]
+        if up_filtered(pixels) != self.rows(PHASE1[0] + 100):
+            raise AssertionError("frame rows made from pixels differ from the recorder's")
+        log("recorded %d frames in %.1f s" % (RECORDED_FRAMES, time.monotonic() - started))
+
+    def path(self, number):
+        return os.path.join(self.folder, "frame-%06d.png" % number)
+
+    def rows(self, number):
+        with open(self.path(number), "rb") as f:
+            return png_rows(f.read())
+
+    def find(self, screen):
+        """The first recorded frame the screen shows, compared byte for byte;
+        0 if none (or it is not shown at exactly twice its size)."""
+        if screen.uneven_blocks:
+            return 0
+        filtered = screen.filtered()
+        number = self.whole.get(hashlib.sha1(filtered).digest(), 0)
+        return number if number and self.rows(number) == filtered else 0
+
+    def under_prompt(self, screen):
+        """The recorded frames whose rows above the prompt row the screen shows."""
+        above = screen.filtered(PROMPT_TOP)
+        return [n for n in self.above_prompt.get(hashlib.sha1(above).digest(), [])
+                if self.rows(n)[:len(above)] == above]
+
+
+def font_16():
+    """The built-in 8x16 font, 16 bytes a glyph, from the runtime's own data."""
+    with open(os.path.join(ROOT, "runtime", "text", "builtin_font_data.cpp")) as f:
+        source = f.read()
+    body = source[source.index("builtin_font_16_packed"):]
+    body = body[body.index("{") + 1:body.index("};")]
+    data = bytes(int(h, 16) for h in re.findall(r"0x([0-9A-Fa-f]{2})", re.sub(r"//[^\n]*", "", body)))
+    if len(data) != 256 * 16:
+        raise AssertionError("font data is %d bytes" % len(data))
+    return data
+
+
+def prompt_fault(screen):
+    """Empty if the bottom text row holds the prompt, white on black in the
+    built-in font, and nothing else; else what is wrong."""
+    font = font_16()
+    white, black = (255, 255, 255), (0, 0, 0)
+    wrong = 0
+    for y in range(16):
+        for x in range(FRAME_WIDTH):
+            cell = x // 8
+            char = PROMPT_TEXT[cell] if cell < len(PROMPT_TEXT) else " "
+            lit = font[ord(char) * 16 + y] & (0x80 >> (x % 8))
+            wrong += screen.pixel(x, PROMPT_TOP + y) != (white if lit else black)
+    fault = "%d pixels of the prompt row wrong; " % wrong if wrong else ""
+    if screen.uneven_blocks:
+        fault += "%d pixels not shown at exactly 2x" % screen.uneven_blocks
+    return fault
+
+
+def phase1_background(colours):
+    """The one colour of a phase-1 frame's top strip: pure green 8-248."""
+    if len(colours) != 1:
+        return None
+    (r, g, b), = colours
+    return g if r == 0 and b == 0 and 8 <= g <= 248 else None
+
+
+def save_screenshot(name, png):
+    folder = os.environ.get("WEB_SCREENSHOT_DIR")
+    if folder:
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(png)
+
+
+def poll(what, timeout, check, interval=0.05):
+    """check()'s first truthy value, calling it until timeout seconds have
+    passed; AssertionError naming what otherwise."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = check()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("%s: not within %.0f s" % (what, timeout))
+        time.sleep(interval)
+
+
+# ---------------------------------------------------------------------------
+# Serving and running the page
+
+
+def load_serve_module():
+    spec = importlib.util.spec_from_file_location("serve", os.path.join(ROOT, "tools", "web", "serve.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+class Site:
+    """A folder served on a free port by serve.py's server, in this process."""
+
+    def __init__(self, folder):
+        self.server = load_serve_module().make_server(folder, 0)
+        self.url = "http://127.0.0.1:%d/" % self.server.server_port
+        self.thread = threading.Thread(target=self.server.serve_forever, kwargs={"poll_interval": 0.2},
+                                       name="serve", daemon=True)
+        self.thread.start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+class Run:
+    """What every case shares, made once: the recording, the two sites."""
+
+    folder = None
+    sites = {}
+    recording = None
+    browsers = []  # open ones, for main() to close if a case could not
+
+    @classmethod
+    def site(cls, name):
+        if name not in cls.sites:
+            if name == "page":
+                cls.sites[name] = Site(OPTIONS.page)
+            else:  # the page without the star picture
+                copy = os.path.join(cls.temp(), "without-star")
+                shutil.copytree(OPTIONS.page, copy, ignore=shutil.ignore_patterns("zqvari.png"))
+                cls.sites[name] = Site(copy)
+        return cls.sites[name].url
+
+    @classmethod
+    def temp(cls):
+        if cls.folder is None:
+            cls.folder = tempfile.mkdtemp(prefix="web-demo-test-")
+        return cls.folder
+
+    @classmethod
+    def recorded(cls):
+        if cls.recording is None:
+            cls.recording = Recording(OPTIONS.recorder, os.path.join(cls.temp(), "recording"))
+        return cls.recording
+
+    @classmethod
+    def close(cls):
+        for browser in cls.browsers:
+            browser.close()
+        for site in cls.sites.values():
+            site.close()
+        cls.sites = {}
+        if cls.folder is not None:
+            shutil.rmtree(cls.folder, ignore_errors=True)
+            cls.folder = None
+
+
+class PageCase(unittest.TestCase):
+    """Each case: a browser of its own, the page loaded in it."""
+
+    def open(self, site="page", mute_audio=True):
+        """Starts a browser and loads the page; returns the browser and the
+        monotonic time of the navigation's start."""
+        url = Run.site(site)
+        browser = cdp.Browser(mute_audio=mute_audio)
+        Run.browsers.append(browser)
+        self.addCleanup(self.close_browser, browser)
+        log("browser up in %.1f s" % browser.launch_seconds)
+        started = time.monotonic()
+        browser.navigate(url)
+        self.browser = browser
+        return browser, started
+
+    def close_browser(self, browser):
+        browser.close()
+        Run.browsers.remove(browser)
+        self.assertEqual(browser.leftover_processes(), [])
+
+    def assert_page_healthy(self):
+        """No error the page caught, no uncaught exception in page or workers."""
+        b = self.browser
+        self.assertIsNone(b.evaluate("window.demoFailed || null"))
+        errors = [m.text for m in b.console_messages() if m.level in ("error", "exception")]
+        self.assertEqual(errors, [], "errors on the console")
+
+    def wait_for_animation(self):
+        """Waits for phase 1's green over the top strip: the animation runs."""
+        poll("a phase-1 screen", FIRST_FRAME_TIMEOUT + SCREEN_TIMEOUT,
+             lambda: phase1_background(strip_of(self.browser, 0, TOP_STRIP)))
+
+    def wait_for_prompt(self):
+        """The screen with the prompt, once the bottom row shows it."""
+        last = [None]
+
+        def prompted():
+            screen = screen_of(self.browser)
+            last[0] = screen
+            return screen if prompt_fault(screen) == "" else None
+        try:
+            return poll("the prompt", SCREEN_TIMEOUT, prompted)
+        except AssertionError as e:
+            raise AssertionError("%s; last screen: %s" % (e, prompt_fault(last[0]) if last[0] else "none"))
+
+    def wait_for_end(self):
+        self.browser.wait_until("window.demoEnded", timeout=END_TIMEOUT)
+        return self.browser.evaluate("window.demoEnded.code")
+
+    def assert_ended_page(self, code=0):
+        """What the page says once the demo has ended with code 0."""
+        b = self.browser
+        self.assertEqual(b.evaluate("window.demoEnded.code"), code)
+        self.assertEqual(b.evaluate("document.title"), ENDED_TEXT)
+        self.assertEqual(b.evaluate("document.getElementById('status').textContent"), ENDED_TEXT)
+        # What is on screen, not only in the document: the status shows and
+        # no box stands in front of it.
+        self.assertIn(ENDED_TEXT, b.evaluate("document.body.innerText"))
+        self.assertTrue(b.evaluate("document.getElementById('status').getBoundingClientRect().height > 0"))
+        self.assertTrue(b.evaluate("document.getElementById('message-box-backdrop').hidden"))
+        b.wait_for_console(lambda m: m.text == ENDED_TEXT, timeout=END_TIMEOUT)
+        # The sound is closed with the program.
+        b.wait_until("(Module.webAudioContexts || []).every(c => c.state === 'closed')",
+                     timeout=END_TIMEOUT)
+        self.assert_page_healthy()
+
+
+class DemoPageTest(PageCase):
+
+    def test_isolated_page_shows_the_recorded_caption_then_phase_1_then_phase_2(self):
+        recording = Run.recorded()
+        b, started = self.open()
+        self.assertIs(b.evaluate("crossOriginIsolated"), True)
+
+        # Screens are taken until one of each stage was found among the
+        # recorded frames. From the caption on, every screen is one of them,
+        # and the frames only move forward.
+        stages = [["caption", CAPTION, None, 0], ["phase 1", PHASE1, None, 0], ["phase 2", PHASE2, None, 0]]
+        timeline, numbers = [], []
+        deadline = started + FIRST_FRAME_TIMEOUT
+        while stages[2][2] is None:
+            png = b.screenshot()
+            at = time.monotonic() - started
+            number = recording.find(Screen(png))
+            if number or numbers:
+                timeline.append("%.2f s: frame %s" % (at, number or "unknown"))
+                numbers.append(number)
+            for stage in stages:
+                name, (first, last), seen, _ = stage
+                if seen is None and first <= number <= last:
+                    stage[2], stage[3] = at, number
+                    save_screenshot(name.replace(" ", "") + ".png", png)
+                    if name == "caption":
+                        deadline = time.monotonic() + STAGES_TIMEOUT
+            if time.monotonic() > deadline:
+                break
+        log("screens: " + ", ".join(timeline))
+        self.assertIsNotNone(stages[0][2], "no caption within %.0f s of navigating" % FIRST_FRAME_TIMEOUT)
+        log("first frame (the caption) %.1f s after navigating" % stages[0][2])
+        for name, _, seen, _ in stages:
+            self.assertIsNotNone(seen, "no %s screen among the recorded frames; %s" % (name, timeline))
+        self.assertNotIn(0, numbers, "screens that are no recorded frame: %s" % timeline)
+        self.assertEqual(numbers, sorted(numbers), "the frames went backwards: %s" % timeline)
+        self.assertLess(stages[0][2], stages[1][2])
+        self.assertLess(stages[1][2], stages[2][2])
+        self.assert_page_healthy()
+
+    def test_pause_holds_the_picture_and_a_key_resumes_without_the_prompt(self):
+        recording = Run.recorded()
+        b, _ = self.open()
+        self.wait_for_animation()
+        b.press("Pause")
+
+        # Held at the program's next frame, the picture stops: two screens a
+        # settle apart are the same, a recorded frame of the animation.
+        def held():
+            first = screen_of(b)
+            time.sleep(SETTLE)
+            return first if screen_of(b).rows == first.rows else None
+        frozen = poll("the picture to stop", SCREEN_TIMEOUT, held, interval=0)
+        held_at = recording.find(frozen)
+        self.assertTrue(ANIMATION[0] <= held_at <= ANIMATION[1], "held on frame %d" % held_at)
+
+        # Nothing reaches the screen while it is held.
+        swaps = b.count_draw_and_swap(1.0)
+        log("held on frame %d; %d frames swapped in 1 s" % (held_at, swaps))
+        self.assertLessEqual(swaps, 1)
+        self.assertEqual(screen_of(b).rows, frozen.rows, "the picture moved during the pause")
+
+        # The next key resumes the animation from there and is no typed key:
+        # the screens that follow are recorded frames, with no prompt.
+        b.press("x")
+        def frame_after(number):
+            found = recording.find(screen_of(b))
+            return found if found > number else 0
+        resumed = poll("the animation to resume", SCREEN_TIMEOUT, lambda: frame_after(held_at))
+        later = poll("a later frame", SCREEN_TIMEOUT, lambda: frame_after(resumed))
+        log("resumed at frame %d, then %d" % (resumed, later))
+        self.assertIsNone(b.evaluate("window.demoEnded || null"))
+
+        # Keys are read again afterwards.
+        b.press("a")
+        self.wait_for_prompt()
+        self.assert_page_healthy()
+
+    def test_a_key_gives_the_prompt_over_the_last_frame_and_the_next_ends_the_demo(self):
+        recording = Run.recorded()
+        b, _ = self.open()
+        self.wait_for_animation()
+
+        b.press("a")
+        prompted = self.wait_for_prompt()
+        under = recording.under_prompt(prompted)
+        self.assertTrue(any(ANIMATION[0] <= n <= ANIMATION[1] for n in under),
+                        "the prompt is not over a recorded frame of the animation")
+        # The key that ended the animation does not answer the prompt.
+        time.sleep(SETTLE)
+        self.assertIsNone(b.evaluate("window.demoEnded || null"))
+        self.assertEqual(screen_of(b).rows, prompted.rows, "the prompted screen changed")
+
+        b.press("b")
+        self.assertEqual(self.wait_for_end(), 0)
+        self.assert_ended_page()
+        save_screenshot("ended.png", b.screenshot())
+
+    def test_without_the_star_each_copy_asks_yes_goes_on_and_no_ends(self):
+        b, _ = self.open("without star")
+        b.wait_for_console("zqvari.png: 404 Not Found", timeout=FIRST_FRAME_TIMEOUT)
+        expected = "Message box: %s: %s" % (BOX_TITLE, BOX_TEXT.replace("\n", " | "))
+
+        def boxes_shown():
+            return [m for m in b.console_messages() if m.text.startswith("Message box: ")]
+
+        def box_up():
+            return b.evaluate("!document.getElementById('message-box-backdrop').hidden")
+
+        asking = time.monotonic()
+        # Line 67 asks for each of the star's copies in the first phase-1
+        # frame while the caption's screen stays; Yes goes on to the next
+        # copy. The first is answered with the mouse, the rest with Return.
+        for shown in range(1, STAR_COPIES + 1):
+            poll("message box %d" % shown, FIRST_FRAME_TIMEOUT if shown == 1 else BOX_TIMEOUT,
+                 lambda: len(boxes_shown()) >= shown and box_up())
+            self.assertEqual([m.text for m in boxes_shown()], [expected] * shown)
+            self.assertEqual(strip_of(b, 0, TOP_STRIP), {(0, 0, 0)},
+                             "a frame was shown after %d answers" % (shown - 1))
+            if shown == 1:
+                self.assertEqual(b.evaluate("document.getElementById('message-box-title').textContent"),
+                                 BOX_TITLE)
+                self.assertEqual(b.evaluate("document.getElementById('message-box-text').textContent"),
+                                 BOX_TEXT)
+                self.assertEqual(b.evaluate("['yes', 'no', 'ok'].map(n => "
+                                            "document.getElementById('message-box-' + n).hidden)"),
+                                 [False, False, True])
+                save_screenshot("dialog.png", b.screenshot())
+                self.click("message-box-yes")
+            else:
+                b.press("Return")
+
+        # The 101st answer lets the first phase-1 frame show, green without a
+        # star, and the next frame asks again.
+        poll("message box %d" % (STAR_COPIES + 1), BOX_TIMEOUT,
+             lambda: len(boxes_shown()) > STAR_COPIES and box_up())
+        green = poll("the first phase-1 frame", SCREEN_TIMEOUT,
+                     lambda: phase1_background(strip_of(b, 0, TOP_STRIP)))
+        log("%d boxes answered in %.1f s; the frame behind the next one is green %d"
+            % (STAR_COPIES, time.monotonic() - asking, green))
+        # Seen through the box's dimming backdrop, or between two boxes.
+        self.assertIn(green, (FIRST_PHASE1_GREEN, round(FIRST_PHASE1_GREEN * 0.6)))
+
+        # No ends the demo, and asks nothing more.
+        b.press("Escape")
+        self.assertEqual(self.wait_for_end(), 0)
+        answers = [m.text for m in b.console_messages() if m.text.startswith("Message box answered: ")]
+        self.assertEqual(answers, ["Message box answered: Yes"] * STAR_COPIES + ["Message box answered: No"])
+        self.assertEqual(len(boxes_shown()), STAR_COPIES + 1)
+        self.assert_ended_page()
+
+    def click(self, element_id):
+        """A mouse click in the middle of the element, as a user makes it."""
+        x, y = self.browser.evaluate(
+            "(r => [r.left + r.width / 2, r.top + r.height / 2])"
+            "(document.getElementById('%s').getBoundingClientRect())" % element_id)
+        for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
+            self.browser.send("Input.dispatchMouseEvent", {
+                "type": kind, "x": x, "y": y, "button": "left" if kind != "mouseMoved" else "none",
+                "clickCount": 1 if kind != "mouseMoved" else 0})
+
+    def test_the_music_plays_after_the_captions_pause(self):
+        b, _ = self.open()
+        # The sound opens before the window, so the probe is on the master
+        # gain before the caption: it notes when the signal first leaves
+        # silence, in the page's clock, and the loudest level since.
+        b.wait_until("Module.webAudioContexts && Module.webAudioContexts.length > 0",
+                     timeout=FIRST_FRAME_TIMEOUT)
+        probed = b.evaluate("""(() => {
+            const context = Module.webAudioContexts[0];
+            const al = Object.values(AL.contexts).find(c => c && c.audioCtx === context);
+            const analyser = context.createAnalyser();
+            analyser.fftSize = 2048;
+            al.gain.connect(analyser);
+            const samples = new Float32Array(analyser.fftSize);
+            window.musicProbe = {onset: null, silentBefore: false, loudest: 0};
+            setInterval(() => {
+              analyser.getFloatTimeDomainData(samples);
+              let sum = 0;
+              for (const s of samples) sum += s * s;
+              const rms = Math.sqrt(sum / samples.length);
+              if (rms === 0 && musicProbe.onset === null) musicProbe.silentBefore = true;
+              if (rms > 0 && musicProbe.onset === null) musicProbe.onset = performance.now();
+              musicProbe.loudest = Math.max(musicProbe.loudest, rms);
+            }, 10);
+            return performance.now();
+          })()""")
+
+        # The caption's time on screen lies between the last look without it
+        # and the first with it, in the page's clock.
+        looked = None
+        while True:
+            now = b.evaluate("performance.now()")
+            if strip_of(b, 224, 16) != {(0, 0, 0)}:
+                break
+            looked = now
+            self.assertLess(now, 1000 * FIRST_FRAME_TIMEOUT, "no caption")
+        caption_seen = now
+        self.assertIsNotNone(looked, "the caption was up before the probe")
+
+        probe = b.wait_until("musicProbe.onset !== null && musicProbe.loudest > 0.001 && musicProbe",
+                             timeout=MUSIC_TIMEOUT)
+        self.assertTrue(probe["silentBefore"], "the music was on before the probe")
+        self.assertEqual(b.evaluate("Module.webAudioContexts[0].state"), "running")
+        onset = probe["onset"]
+        log("probe on at %.2f s, caption on screen between %.2f and %.2f s, music from %.2f s, "
+            "level up to %.3f RMS" % (probed / 1000, looked / 1000, caption_seen / 1000, onset / 1000,
+                                      probe["loudest"]))
+        # The whole pause, less the time a frame handed over takes to reach
+        # the screen, which a busy machine stretches.
+        self.assertGreaterEqual(onset - looked, 1500, "the music came before the pause was over")
+        self.assertLessEqual(onset - caption_seen, 10000, "the music came late")
+        self.assert_page_healthy()
+
+    def test_presented_frame_rate(self):
+        b, _ = self.open()
+        self.wait_for_animation()
+        seconds = 3.0
+        swaps = b.count_draw_and_swap(seconds)
+        rate = swaps / seconds
+        log("frames presented: %d in %.0f s, %.1f/s" % (swaps, seconds, rate))
+        # Only tells animating from frozen: the rate is the machine's.
+        self.assertGreater(rate, 5)
+        self.assert_page_healthy()
+
+
+def main():
+    global OPTIONS
+    parser = argparse.ArgumentParser(add_help=False)
+    parser.add_argument("--page", required=True, help="the packed page folder (out/web)")
+    parser.add_argument("--recorder", required=True, help="the Linux build's demo-record")
+    OPTIONS, rest = parser.parse_known_args()
+    OPTIONS.page = os.path.abspath(OPTIONS.page)
+    OPTIONS.recorder = os.path.abspath(OPTIONS.recorder)
+    for path in (os.path.join(OPTIONS.page, "index.html"), OPTIONS.recorder):
+        if not os.path.isfile(path):
+            parser.error("missing: %s" % path)
+
+    # A terminated run still ends its browsers and servers.
+    def interrupted(signum, frame):
+        raise KeyboardInterrupt("signal %d" % signum)
+    signal.signal(signal.SIGTERM, interrupted)
+    started = time.monotonic()
+    try:
+        program = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2)
+    finally:
+        Run.close()
+    log("took %.0f s" % (time.monotonic() - started))
+    return 0 if program.result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
