@@ -26,6 +26,14 @@ EM_JS(void, web_leave_browser_full_screen, (), {
         document.exitFullscreen().catch(function() {});
 });
 
+// Marked once, when the first frame reaches the canvas, in the page's own
+// timeline (milliseconds from navigation), where a benchmark or a test can
+// read it.
+EM_JS(void, web_mark_first_frame, (), {
+    if (performance.getEntriesByName('demo-first-frame').length === 0)
+        performance.mark('demo-first-frame');
+});
+
 namespace {
 
 struct WebWindow {
@@ -33,6 +41,7 @@ struct WebWindow {
     WindowCallbacks callbacks{};
     bool callbacks_set = false;
     bool redisplay_asked = false;
+    bool first_frame_marked = false;
     // The size last reported through the reshape callback; 0 before the first.
     int reported_width = 0;
     int reported_height = 0;
@@ -199,7 +208,15 @@ void window_post_redisplay_of(int32_t)
 }
 
 // The browser shows what was drawn once the frame's callback returns.
-void window_swap_buffers() {}
+// The browser shows what was drawn when the frame callback returns; there is
+// no back buffer to swap.
+void window_swap_buffers()
+{
+    if (!window.first_frame_marked) {
+        window.first_frame_marked = true;
+        web_mark_first_frame();
+    }
+}
 
 // One canvas, drawn straight into.
 void window_select_target(int32_t, bool) {}
