@@ -18,6 +18,8 @@ caption.png, phase1.png, phase2.png, dialog.png, ended.png.
 """
 
 import argparse
+import base64
+import functools
 import hashlib
 import importlib.util
 import os
@@ -46,10 +48,11 @@ STAGES_TIMEOUT = 60.0  # s, from the caption to a phase-2 screen
 SCREEN_TIMEOUT = 15.0  # s, for a screen to follow a key, or the animation to start
 END_TIMEOUT = 15.0  # s, from the last key to the page saying the demo has ended
 BOX_TIMEOUT = 10.0  # s, for the next message box after an answer
-MUSIC_TIMEOUT = 30.0  # s, from the caption to the music
+MUSIC_TIMEOUT = 30.0  # s, from the caption to the music (it starts after 2 s)
 
-# Long enough for a moving picture to show another frame (they come every
-# 16 ms) and for the end of a held key to reach the program.
+# Before comparing "nothing changed": long enough for a moving picture to
+# show another frame (the program makes one every 16 ms, the screen shows
+# one every 25-60 ms here) and for a key sent to have been read.
 SETTLE = 0.3  # s
 
 FRAME_WIDTH, FRAME_HEIGHT = 640, 480
@@ -57,6 +60,7 @@ ROW_BYTES = FRAME_WIDTH * 3 + 1  # a PNG row: filter byte and RGB
 RECORDED_FRAMES = 701
 CAPTION, PHASE1, PHASE2 = (1, 2), (3, 351), (352, 701)  # recorded frame numbers
 ANIMATION = (PHASE1[0], PHASE2[1])
+CAPTION_TOP = 224  # the caption's text row
 PROMPT_TOP, PROMPT_TEXT = 464, "Press any key to continue"
 TOP_STRIP = 40  # frame rows above everything but phase 1's background
 
@@ -66,6 +70,57 @@ STAR_COPIES = 101  # line 67 draws the star this often in each phase-1 frame
 FIRST_PHASE1_GREEN = 0x9B  # the first phase-1 frame's background, without stars
 
 ENDED_TEXT = "The demo has ended."
+
+# Taps what reaches the speakers, set up before the page's own scripts so it
+# cannot miss the start: every node connected to an AudioContext's output is
+# also connected to an analyser, read every 10 ms. --mute-audio silences the
+# device only; the analyser still hears the signal. summary(level) is null
+# until the signal has left silence and reached level RMS.
+MUSIC_PROBE = """
+(() => {
+  const probe = window.musicProbe = {
+    context: null, onset: null, onsetAudioTime: null, silentBefore: false, loudest: 0,
+    summary(level) {
+      return this.onset !== null && this.loudest >= level ? {
+        onset: this.onset, onsetAudioTime: this.onsetAudioTime,
+        silentBefore: this.silentBefore, loudest: this.loudest} : null;
+    },
+  };
+  const connect = AudioNode.prototype.connect;
+  const analysers = new Map();
+  AudioNode.prototype.connect = function (target, ...rest) {
+    const result = connect.call(this, target, ...rest);
+    if (target instanceof AudioDestinationNode) {
+      if (!analysers.has(this.context))
+        analysers.set(this.context, listen(this.context));
+      connect.call(this, analysers.get(this.context));
+    }
+    return result;
+  };
+  function listen(context) {
+    probe.context = context;
+    const analyser = context.createAnalyser();
+    analyser.fftSize = 2048;
+    const samples = new Float32Array(analyser.fftSize);
+    setInterval(() => {
+      analyser.getFloatTimeDomainData(samples);
+      let sum = 0;
+      for (const s of samples) sum += s * s;
+      const rms = Math.sqrt(sum / samples.length);
+      if (probe.onset === null) {
+        if (rms === 0) {
+          probe.silentBefore = true;
+        } else {
+          probe.onset = performance.now();
+          probe.onsetAudioTime = context.currentTime;
+        }
+      }
+      probe.loudest = Math.max(probe.loudest, rms);
+    }, 10);
+    return analyser;
+  }
+})();
+"""
 
 OPTIONS = None  # --page and --recorder, parsed before unittest sees the rest
 
@@ -108,6 +163,20 @@ def up_filtered(rgb_rows):
     return b"".join(out)
 
 
+def rgb_rows(image, scale):
+    """The RGB rows of a cdp.Image shown at scale times a frame's size: the
+    top-left pixel of each scale x scale block."""
+    stride = image.width * 4
+    rows = []
+    for y in range(0, image.height, scale):
+        line = image.rgba[y * stride:(y + 1) * stride]
+        row = bytearray(image.width // scale * 3)
+        for c in range(3):
+            row[c::3] = line[c::4 * scale]
+        rows.append(bytes(row))
+    return rows
+
+
 class Screen:
     """A screenshot of the page's 1280x960 viewport as a 640x480 frame: each
     frame pixel is the 2x2 block it was shown as."""
@@ -117,45 +186,49 @@ class Screen:
         image = cdp.decode_png(png)
         if (image.width, image.height) != (2 * FRAME_WIDTH, 2 * FRAME_HEIGHT):
             raise AssertionError("screenshot is %dx%d" % (image.width, image.height))
+        self.rows = rgb_rows(image, 2)
+        # Blocks whose four pixels differ: the picture is not the frame at
+        # exactly twice its size there (or something else covers it).
         stride = image.width * 4
-        self.rows = []
         self.uneven_blocks = 0
         for y in range(FRAME_HEIGHT):
             top = image.rgba[2 * y * stride:(2 * y + 1) * stride]
             bottom = image.rgba[(2 * y + 1) * stride:(2 * y + 2) * stride]
-            row = bytearray(FRAME_WIDTH * 3)
-            for c in range(3):
-                row[c::3] = top[c::8]
             if top != bottom or any(top[c::8] != top[c + 4::8] for c in range(3)):
                 self.uneven_blocks += sum(
                     1 for x in range(FRAME_WIDTH)
                     if len({bytes(half[8 * x + 4 * dx:8 * x + 4 * dx + 3])
                             for half in (top, bottom) for dx in (0, 1)}) > 1)
-            self.rows.append(bytes(row))
 
     def pixel(self, x, y):
         """(r, g, b) of frame pixel x, y."""
         return tuple(self.rows[y][3 * x:3 * x + 3])
 
-    def colours(self, top, height):
-        """The set of (r, g, b) in frame rows top to top + height."""
-        found = set()
-        for row in self.rows[top:top + height]:
-            found.update(zip(row[0::3], row[1::3], row[2::3]))
-        return found
-
     def filtered(self, height=FRAME_HEIGHT):
+        """The top height rows as the recorder's PNGs hold them."""
         return up_filtered(self.rows[:height])
 
 
+def capture(browser, clip=None):
+    """PNG bytes of what the page shows, as browser.screenshot gives them but
+    encoded for speed: every row then has the filter that decodes fastest
+    here, where the default encoding takes several times as long to decode,
+    too long to catch each stage of the animation on a busy machine."""
+    params = {"format": "png", "fromSurface": True, "optimizeForSpeed": True}
+    if clip is not None:
+        x, y, width, height = clip
+        params["clip"] = {"x": x, "y": y, "width": width, "height": height, "scale": 1}
+    return base64.b64decode(browser.send("Page.captureScreenshot", params)["data"])
+
+
 def screen_of(browser):
-    return Screen(browser.screenshot())
+    return Screen(capture(browser))
 
 
 def strip_of(browser, top, height):
     """Frame rows top to top + height as the page shows them now, as
     (r, g, b) sets; a clip costs far less than the whole screen."""
-    image = cdp.decode_png(browser.screenshot((0, 2 * top, 2 * FRAME_WIDTH, 2 * height)))
+    image = cdp.decode_png(capture(browser, (0, 2 * top, 2 * FRAME_WIDTH, 2 * height)))
     return {tuple(p[:3]) for p in image.colours()}
 
 
@@ -179,17 +252,13 @@ class Recording:
             self.whole[hashlib.sha1(rows).digest()] = number
             self.above_prompt.setdefault(
                 hashlib.sha1(rows[:PROMPT_TOP * ROW_BYTES]).digest(), []).insert(0, number)
-        # The screens are put in the same form: one frame shows that the form
-        # made from pixels is the file's own, byte for byte.
-        with open(self.path(PHASE1[0] + 100), "rb") as f:
-            image = cdp.decode_png(f.read())
-        pixels = [bytearray(FRAME_WIDTH * 3) for _ in range(FRAME_HEIGHT)]
-        for y, row in enumerate(pixels):
-            line = image.rgba[y * FRAME_WIDTH * 4:(y + 1) * FRAME_WIDTH * 4]
-            for c in range(3):
-                row[c::3] = line[c::4]
-        if up_filtered(pixels) != self.rows(PHASE1[0] + 100):
-            raise AssertionError("frame rows made from pixels differ from the recorder's")
+        # Screens are put in the same form: on one frame, that form made
+        # from its pixels is the file's own, byte for byte.
+        sample = PHASE1[0] + 100
+        with open(self.path(sample), "rb") as f:
+            pixels = rgb_rows(cdp.decode_png(f.read()), 1)
+        if up_filtered(pixels) != self.rows(sample):
+            raise AssertionError("frame %d's rows made from its pixels differ from the file's" % sample)
         log("recorded %d frames in %.1f s" % (RECORDED_FRAMES, time.monotonic() - started))
 
     def path(self, number):
@@ -215,6 +284,7 @@ class Recording:
                 if self.rows(n)[:len(above)] == above]
 
 
+@functools.lru_cache(maxsize=None)
 def font_16():
     """The built-in 8x16 font, 16 bytes a glyph, from the runtime's own data."""
     with open(os.path.join(ROOT, "runtime", "text", "builtin_font_data.cpp")) as f:
@@ -263,14 +333,14 @@ def save_screenshot(name, png):
 
 def poll(what, timeout, check, interval=0.05):
     """check()'s first truthy value, calling it until timeout seconds have
-    passed; AssertionError naming what otherwise."""
+    passed; AssertionError naming what (or what() says) otherwise."""
     deadline = time.monotonic() + timeout
     while True:
         value = check()
         if value:
             return value
         if time.monotonic() > deadline:
-            raise AssertionError("%s: not within %.0f s" % (what, timeout))
+            raise AssertionError("%s: not within %.0f s" % (what() if callable(what) else what, timeout))
         time.sleep(interval)
 
 
@@ -278,7 +348,8 @@ def poll(what, timeout, check, interval=0.05):
 # Serving and running the page
 
 
-def load_serve_module():
+@functools.lru_cache(maxsize=None)
+def serve_module():
     spec = importlib.util.spec_from_file_location("serve", os.path.join(ROOT, "tools", "web", "serve.py"))
     module = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(module)
@@ -289,7 +360,7 @@ class Site:
     """A folder served on a free port by serve.py's server, in this process."""
 
     def __init__(self, folder):
-        self.server = load_serve_module().make_server(folder, 0)
+        self.server = serve_module().make_server(folder, 0)
         self.url = "http://127.0.0.1:%d/" % self.server.server_port
         self.thread = threading.Thread(target=self.server.serve_forever, kwargs={"poll_interval": 0.2},
                                        name="serve", daemon=True)
@@ -343,17 +414,20 @@ class Run:
             cls.folder = None
 
 
-class PageCase(unittest.TestCase):
+class DemoPageTest(unittest.TestCase):
     """Each case: a browser of its own, the page loaded in it."""
 
-    def open(self, site="page", mute_audio=True):
-        """Starts a browser and loads the page; returns the browser and the
-        monotonic time of the navigation's start."""
+    def open(self, site="page", before_load=None):
+        """Starts a browser and loads the page, after running the script
+        before_load in it if given; returns the browser and the monotonic
+        time of the navigation's start."""
         url = Run.site(site)
-        browser = cdp.Browser(mute_audio=mute_audio)
+        browser = cdp.Browser()
         Run.browsers.append(browser)
         self.addCleanup(self.close_browser, browser)
         log("browser up in %.1f s" % browser.launch_seconds)
+        if before_load:
+            browser.send("Page.addScriptToEvaluateOnNewDocument", {"source": before_load})
         started = time.monotonic()
         browser.navigate(url)
         self.browser = browser
@@ -371,6 +445,14 @@ class PageCase(unittest.TestCase):
         errors = [m.text for m in b.console_messages() if m.level in ("error", "exception")]
         self.assertEqual(errors, [], "errors on the console")
 
+    def first_frame_mark(self):
+        """When the first frame reached the canvas, in ms of the page's clock,
+        which starts with the navigation: the backend marks it. (The first
+        frames are black; the caption comes a little later.)"""
+        marks = self.browser.evaluate("performance.getEntriesByName('demo-first-frame').map(e => e.startTime)")
+        self.assertEqual(len(marks), 1, "the first frame is marked once")
+        return marks[0]
+
     def wait_for_animation(self):
         """Waits for phase 1's green over the top strip: the animation runs."""
         poll("a phase-1 screen", FIRST_FRAME_TIMEOUT + SCREEN_TIMEOUT,
@@ -378,25 +460,22 @@ class PageCase(unittest.TestCase):
 
     def wait_for_prompt(self):
         """The screen with the prompt, once the bottom row shows it."""
-        last = [None]
+        faults = []
 
         def prompted():
             screen = screen_of(self.browser)
-            last[0] = screen
-            return screen if prompt_fault(screen) == "" else None
-        try:
-            return poll("the prompt", SCREEN_TIMEOUT, prompted)
-        except AssertionError as e:
-            raise AssertionError("%s; last screen: %s" % (e, prompt_fault(last[0]) if last[0] else "none"))
+            faults.append(prompt_fault(screen))
+            return screen if faults[-1] == "" else None
+        return poll(lambda: "the prompt (last screen: %s)" % faults[-1], SCREEN_TIMEOUT, prompted)
 
     def wait_for_end(self):
         self.browser.wait_until("window.demoEnded", timeout=END_TIMEOUT)
         return self.browser.evaluate("window.demoEnded.code")
 
-    def assert_ended_page(self, code=0):
+    def assert_ended_page(self):
         """What the page says once the demo has ended with code 0."""
         b = self.browser
-        self.assertEqual(b.evaluate("window.demoEnded.code"), code)
+        self.assertEqual(b.evaluate("window.demoEnded.code"), 0)
         self.assertEqual(b.evaluate("document.title"), ENDED_TEXT)
         self.assertEqual(b.evaluate("document.getElementById('status').textContent"), ENDED_TEXT)
         # What is on screen, not only in the document: the status shows and
@@ -410,9 +489,6 @@ class PageCase(unittest.TestCase):
                      timeout=END_TIMEOUT)
         self.assert_page_healthy()
 
-
-class DemoPageTest(PageCase):
-
     def test_isolated_page_shows_the_recorded_caption_then_phase_1_then_phase_2(self):
         recording = Run.recorded()
         b, started = self.open()
@@ -425,7 +501,7 @@ class DemoPageTest(PageCase):
         timeline, numbers = [], []
         deadline = started + FIRST_FRAME_TIMEOUT
         while stages[2][2] is None:
-            png = b.screenshot()
+            png = capture(b)
             at = time.monotonic() - started
             number = recording.find(Screen(png))
             if number or numbers:
@@ -442,7 +518,11 @@ class DemoPageTest(PageCase):
                 break
         log("screens: " + ", ".join(timeline))
         self.assertIsNotNone(stages[0][2], "no caption within %.0f s of navigating" % FIRST_FRAME_TIMEOUT)
-        log("first frame (the caption) %.1f s after navigating" % stages[0][2])
+        first_frame = self.first_frame_mark() / 1000
+        log("first frame (black) drawn %.2f s after navigating, the caption seen on screen at %.2f s"
+            % (first_frame, stages[0][2]))
+        # The page's clock starts at the navigation, after started.
+        self.assertLessEqual(first_frame, stages[0][2], "the first frame marked after the caption was seen")
         for name, _, seen, _ in stages:
             self.assertIsNotNone(seen, "no %s screen among the recorded frames; %s" % (name, timeline))
         self.assertNotIn(0, numbers, "screens that are no recorded frame: %s" % timeline)
@@ -476,6 +556,7 @@ class DemoPageTest(PageCase):
         # The next key resumes the animation from there and is no typed key:
         # the screens that follow are recorded frames, with no prompt.
         b.press("x")
+
         def frame_after(number):
             found = recording.find(screen_of(b))
             return found if found > number else 0
@@ -507,7 +588,7 @@ class DemoPageTest(PageCase):
         b.press("b")
         self.assertEqual(self.wait_for_end(), 0)
         self.assert_ended_page()
-        save_screenshot("ended.png", b.screenshot())
+        save_screenshot("ended.png", capture(b))
 
     def test_without_the_star_each_copy_asks_yes_goes_on_and_no_ends(self):
         b, _ = self.open("without star")
@@ -538,7 +619,7 @@ class DemoPageTest(PageCase):
                 self.assertEqual(b.evaluate("['yes', 'no', 'ok'].map(n => "
                                             "document.getElementById('message-box-' + n).hidden)"),
                                  [False, False, True])
-                save_screenshot("dialog.png", b.screenshot())
+                save_screenshot("dialog.png", capture(b))
                 self.click("message-box-yes")
             else:
                 b.press("Return")
@@ -551,7 +632,8 @@ class DemoPageTest(PageCase):
                      lambda: phase1_background(strip_of(b, 0, TOP_STRIP)))
         log("%d boxes answered in %.1f s; the frame behind the next one is green %d"
             % (STAR_COPIES, time.monotonic() - asking, green))
-        # Seen through the box's dimming backdrop, or between two boxes.
+        # Seen through the box's backdrop (black at 40 %, page.css), or
+        # between two boxes.
         self.assertIn(green, (FIRST_PHASE1_GREEN, round(FIRST_PHASE1_GREEN * 0.6)))
 
         # No ends the demo, and asks nothing more.
@@ -573,56 +655,39 @@ class DemoPageTest(PageCase):
                 "clickCount": 1 if kind != "mouseMoved" else 0})
 
     def test_the_music_plays_after_the_captions_pause(self):
-        b, _ = self.open()
-        # The sound opens before the window, so the probe is on the master
-        # gain before the caption: it notes when the signal first leaves
-        # silence, in the page's clock, and the loudest level since.
-        b.wait_until("Module.webAudioContexts && Module.webAudioContexts.length > 0",
-                     timeout=FIRST_FRAME_TIMEOUT)
-        probed = b.evaluate("""(() => {
-            const context = Module.webAudioContexts[0];
-            const al = Object.values(AL.contexts).find(c => c && c.audioCtx === context);
-            const analyser = context.createAnalyser();
-            analyser.fftSize = 2048;
-            al.gain.connect(analyser);
-            const samples = new Float32Array(analyser.fftSize);
-            window.musicProbe = {onset: null, silentBefore: false, loudest: 0};
-            setInterval(() => {
-              analyser.getFloatTimeDomainData(samples);
-              let sum = 0;
-              for (const s of samples) sum += s * s;
-              const rms = Math.sqrt(sum / samples.length);
-              if (rms === 0 && musicProbe.onset === null) musicProbe.silentBefore = true;
-              if (rms > 0 && musicProbe.onset === null) musicProbe.onset = performance.now();
-              musicProbe.loudest = Math.max(musicProbe.loudest, rms);
-            }, 10);
-            return performance.now();
-          })()""")
+        b, _ = self.open(before_load=MUSIC_PROBE)
+        # Looks at the caption's row until it shows, each after reading the
+        # page's clock: the caption reached the screen after the last look
+        # that did not find it, and after the first frame the backend marks
+        # (black frames come before the caption).
+        looks = []
 
-        # The caption's time on screen lies between the last look without it
-        # and the first with it, in the page's clock.
-        looked = None
-        while True:
-            now = b.evaluate("performance.now()")
-            if strip_of(b, 224, 16) != {(0, 0, 0)}:
-                break
-            looked = now
-            self.assertLess(now, 1000 * FIRST_FRAME_TIMEOUT, "no caption")
-        caption_seen = now
-        self.assertIsNotNone(looked, "the caption was up before the probe")
+        def caption_up():
+            looks.append(b.evaluate("performance.now()"))
+            return (255, 255, 255) in strip_of(b, CAPTION_TOP, 16)
+        poll("the caption", FIRST_FRAME_TIMEOUT, caption_up, interval=0)
+        before_caption = max([self.first_frame_mark()] + looks[:-1])
 
-        probe = b.wait_until("musicProbe.onset !== null && musicProbe.loudest > 0.001 && musicProbe",
-                             timeout=MUSIC_TIMEOUT)
-        self.assertTrue(probe["silentBefore"], "the music was on before the probe")
+        probe = b.wait_until("musicProbe.summary(0.001)", timeout=MUSIC_TIMEOUT)
+        self.assertEqual(b.evaluate("Module.webAudioContexts.length"), 1)
+        self.assertTrue(b.evaluate("musicProbe.context === Module.webAudioContexts[0]"),
+                        "the sound plays through another AudioContext than the page notes")
         self.assertEqual(b.evaluate("Module.webAudioContexts[0].state"), "running")
-        onset = probe["onset"]
-        log("probe on at %.2f s, caption on screen between %.2f and %.2f s, music from %.2f s, "
-            "level up to %.3f RMS" % (probed / 1000, looked / 1000, caption_seen / 1000, onset / 1000,
-                                      probe["loudest"]))
-        # The whole pause, less the time a frame handed over takes to reach
-        # the screen, which a busy machine stretches.
-        self.assertGreaterEqual(onset - looked, 1500, "the music came before the pause was over")
-        self.assertLessEqual(onset - caption_seen, 10000, "the music came late")
+        log("caption on screen after %.2f s and by %.2f s; music from %.2f s, %.2f s into the sound's "
+            "clock; level up to %.3f RMS" % (before_caption / 1000, looks[-1] / 1000, probe["onset"] / 1000,
+                                             probe["onsetAudioTime"], probe["loudest"]))
+        self.assertTrue(probe["silentBefore"], "no silence before the music")
+        # The whole pause, counted in the sound's own clock from the
+        # device's opening, which comes before the caption. The probe's
+        # window of 2048 samples may hold the first sound up to 46 ms old.
+        self.assertGreaterEqual(probe["onsetAudioTime"], 2.0 - 0.05, "the pause was cut short")
+        # And in the page's clock, less the time the caption, once handed
+        # over, waits for the browser's next animation frame and the
+        # compositor, which a busy machine stretches.
+        self.assertGreaterEqual(probe["onset"] - before_caption, 1500, "the music came before the caption's pause")
+        # Only tells a late start from none: the pause, plus what a busy
+        # machine adds.
+        self.assertLessEqual(probe["onset"] - looks[-1], 10000, "the music came late")
         self.assert_page_healthy()
 
     def test_presented_frame_rate(self):
