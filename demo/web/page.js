@@ -1,6 +1,9 @@
-// The page around the demo: it loads the program, puts its pictures and
-// music where the program looks for them, shows its message boxes and says
-// when it has ended.
+// The page around the demo: it loads the program with a bar counting the
+// bytes, puts its pictures and music where the program looks for them,
+// shows its message boxes and says when it has ended. A browser without
+// what the demo needs is told so in #status; a page served without the
+// cross-origin isolation headers first asks its service worker
+// (isolation.js) for them and reloads once.
 //
 // For tests: window.demoEnded is {code: N} once the program has ended (and
 // #status and the title say "The demo has ended." or "The demo has ended
@@ -8,7 +11,8 @@
 // program could not run, or stopped on an error the browser caught. Every
 // line the program writes goes to the console, as do the message boxes
 // shown ("Message box: TITLE: TEXT") and answered ("Message box answered:
-// Yes"), the end, and media files the server did not have.
+// Yes"), the end, and media files the server did not have. While loading,
+// #loading shows, with #loading-bar and #loading-text ("1.2 MB of 2.5 MB").
 'use strict';
 
 var Module = (function () {
@@ -148,32 +152,20 @@ var Module = (function () {
     fail('The demo stopped on an error: ' + event.message);
   });
 
-  // Each file is written into the virtual file system before main starts; a
-  // file the server does not have is left out, and the program reports it
-  // missing as it would on a desktop.
-  function fetchMedia() {
+  // Each media file is written into the virtual file system before main
+  // starts; a file the server does not have is left out, and the program
+  // reports it missing as it would on a desktop.
+  var media = [];  // {name, bytes}
+
+  function writeMedia() {
     module.FS.mkdir(programFolder);
-    mediaFiles.forEach(function (name) {
-      var dependency = 'media ' + name;
-      module.addRunDependency(dependency);
-      fetch(name).then(function (response) {
-        if (!response.ok) {
-          console.warn(name + ': ' + response.status + ' ' + response.statusText);
-          return null;
-        }
-        return response.arrayBuffer();
-      }).then(function (bytes) {
-        if (bytes)
-          module.FS.writeFile(programFolder + '/' + name, new Uint8Array(bytes));
-      }).catch(function (error) {
-        console.warn(name + ': ' + error);
-      }).finally(function () {
-        module.removeRunDependency(dependency);
-      });
+    media.forEach(function (file) {
+      module.FS.writeFile(programFolder + '/' + file.name, file.bytes);
     });
+    media = [];
   }
 
-  module.preRun = [fetchMedia];
+  module.preRun = [writeMedia];
   module.onRuntimeInitialized = function () {
     say('');
     canvas.focus();
@@ -182,17 +174,234 @@ var Module = (function () {
   canvas.addEventListener('mousedown', function () { canvas.focus(); });
   window.addEventListener('load', function () { canvas.focus(); });
 
-  // The program's threads share memory, which the browser grants only to a
-  // page served cross-origin isolated.
-  if (!window.crossOriginIsolated) {
-    fail('The demo cannot run here: this page must be served with the headers ' +
-         '"Cross-Origin-Opener-Policy: same-origin" and "Cross-Origin-Embedder-Policy: ' +
-         'require-corp" (tools/web/serve.py sends them).');
+  // -- What the browser must offer -----------------------------------------
+
+  var HEADERS_ADVICE = 'The server must send every file with the headers ' +
+    '"Cross-Origin-Opener-Policy: same-origin" and "Cross-Origin-Embedder-Policy: ' +
+    'require-corp" (tools/web/serve.py does), or let the page\'s service worker ' +
+    '(isolation.js, beside index.html) add them, which browsers allow over https ' +
+    'and on localhost only.';
+
+  function hasWebGL2() {
+    var context = document.createElement('canvas').getContext('webgl2');
+    if (!context)
+      return false;
+    // Only a probe: give the browser its context back at once.
+    var lose = context.getExtension('WEBGL_lose_context');
+    if (lose)
+      lose.loseContext();
+    return true;
+  }
+
+  function hasSharedWasmMemory() {
+    try {
+      var memory = new WebAssembly.Memory({ initial: 1, maximum: 1, shared: true });
+      return memory.buffer instanceof SharedArrayBuffer;
+    } catch (error) {
+      return false;
+    }
+  }
+
+  // What keeps the demo from running here, in words; empty if nothing. The
+  // program's threads share their memory, which a browser grants only to a
+  // page that is cross-origin isolated.
+  function missing() {
+    var wanting = [];
+    if (typeof WebAssembly !== 'object')
+      wanting.push('this browser has no WebAssembly.');
+    if (!hasWebGL2())
+      wanting.push('this browser offers no WebGL 2, which the demo draws with.');
+    if (!window.crossOriginIsolated)
+      wanting.push('this page is not cross-origin isolated, so the browser withholds the ' +
+                   'shared memory (SharedArrayBuffer) that the demo\'s WebAssembly threads need. ' +
+                   HEADERS_ADVICE);
+    else if (typeof WebAssembly === 'object' && !hasSharedWasmMemory())
+      wanting.push('this browser has no WebAssembly threads (shared WebAssembly memory).');
+    return wanting;
+  }
+
+  function cannotRun(wanting) {
+    fail('The demo cannot run here: ' + wanting.join(' Also, '));
+  }
+
+  // -- Isolation through the service worker --------------------------------
+
+  // A host that cannot send the isolation headers gets them from our
+  // service worker, which only takes charge of the page from its next load:
+  // one reload, never more, whatever the outcome. The mark lives for this
+  // tab only, so a later visit may try again.
+  var RELOAD_MARK = 'demo-isolation-reload';
+
+  function reloadedForIsolation() {
+    try {
+      var marked = sessionStorage.getItem(RELOAD_MARK) !== null;
+      sessionStorage.removeItem(RELOAD_MARK);
+      return marked;
+    } catch (error) {
+      return true;  // no storage: no way to tell a second reload from a first
+    }
+  }
+
+  function activated(registration) {
+    return new Promise(function (resolve, reject) {
+      var worker = registration.installing || registration.waiting || registration.active;
+      if (!worker)
+        return reject(new Error('no worker was installed'));
+      function check() {
+        if (worker.state === 'activated')
+          resolve();
+        else if (worker.state === 'redundant')
+          reject(new Error('the worker failed to install'));
+      }
+      worker.addEventListener('statechange', check);
+      check();
+    });
+  }
+
+  // Resolves true if the page is reloading into isolation, false if it
+  // cannot be had that way.
+  function isolateThroughServiceWorker() {
+    if (reloadedForIsolation() || !('serviceWorker' in navigator) || !window.isSecureContext)
+      return Promise.resolve(false);
+    return navigator.serviceWorker.register('isolation.js').then(activated).then(function () {
+      sessionStorage.setItem(RELOAD_MARK, '1');
+      console.log('Reloading the page for cross-origin isolation through isolation.js.');
+      window.location.reload();
+      return true;
+    }).catch(function (error) {
+      console.warn('isolation.js: ' + error);
+      return false;
+    });
+  }
+
+  // -- Loading, with the bytes counted -------------------------------------
+
+  var loading = document.getElementById('loading');
+  var loadingBar = document.getElementById('loading-bar');
+  var loadingText = document.getElementById('loading-text');
+
+  function megabytes(bytes) {
+    return (bytes / 1e6).toFixed(1) + ' MB';
+  }
+
+  // Every file at once, each read as it streams in so the bar moves with
+  // the bytes. Sizes are summed once every answer has come; an answer
+  // without a size, or one compressed on the way (whose size is not what
+  // the reader counts), leaves the bar indeterminate with the count alone.
+  function fetchAll(names) {
+    var loaded = 0;
+    var total = null;
+
+    function show() {
+      if (total !== null) {
+        loadingBar.max = total;
+        loadingBar.value = Math.min(loaded, total);
+        loadingText.textContent = megabytes(loaded) + ' of ' + megabytes(total);
+      } else {
+        loadingBar.removeAttribute('value');
+        loadingText.textContent = megabytes(loaded) + ' loaded';
+      }
+    }
+
+    loading.hidden = false;
+    show();
+    return Promise.all(names.map(function (name) {
+      return fetch(name).catch(function (error) {
+        return { name: name, error: String(error) };
+      });
+    })).then(function (responses) {
+      var sized = responses.every(function (response) {
+        return !response.ok || (response.headers.get('Content-Length') !== null &&
+                                !response.headers.get('Content-Encoding'));
+      });
+      if (sized) {
+        total = responses.reduce(function (sum, response) {
+          return sum + (response.ok ? Number(response.headers.get('Content-Length')) : 0);
+        }, 0);
+      }
+      show();
+      return Promise.all(responses.map(function (response, i) {
+        if (!response.ok) {
+          return { name: names[i], error: response.error ||
+                   response.status + ' ' + response.statusText };
+        }
+        var reader = response.body.getReader();
+        var chunks = [];
+        var size = 0;
+        function next() {
+          return reader.read().then(function (step) {
+            if (step.done)
+              return;
+            chunks.push(step.value);
+            size += step.value.length;
+            loaded += step.value.length;
+            show();
+            return next();
+          });
+        }
+        return next().then(function () {
+          var bytes = new Uint8Array(size);
+          var at = 0;
+          chunks.forEach(function (chunk) {
+            bytes.set(chunk, at);
+            at += chunk.length;
+          });
+          return { name: names[i], bytes: bytes };
+        });
+      }));
+    });
+  }
+
+  function start() {
+    var programFiles = ['demo.js', 'demo.wasm', 'demo.worker.js'];
+    return fetchAll(programFiles.concat(mediaFiles)).then(function (files) {
+      loading.hidden = true;
+      var program = {};
+      files.forEach(function (file) {
+        if (programFiles.indexOf(file.name) < 0) {
+          if (file.error)
+            console.warn(file.name + ': ' + file.error);
+          else
+            media.push(file);
+        } else if (file.error) {
+          throw new Error(file.name + ' could not be loaded (' + file.error + ')');
+        } else {
+          program[file.name] = file.bytes;
+        }
+      });
+      say('Starting the demo\u2026');
+      // The program runs from the bytes loaded here, none of its files
+      // fetched a second time: the wasm handed over as it is, the scripts
+      // as blob URLs, the main one also for the threads to load.
+      module.wasmBinary = program['demo.wasm'];
+      var scriptUrl = URL.createObjectURL(new Blob([program['demo.js']], { type: 'text/javascript' }));
+      var workerUrl = URL.createObjectURL(new Blob([program['demo.worker.js']], { type: 'text/javascript' }));
+      module.mainScriptUrlOrBlob = scriptUrl;
+      module.locateFile = function (path) {
+        return path === 'demo.worker.js' ? workerUrl : path;
+      };
+      var script = document.createElement('script');
+      script.src = scriptUrl;
+      script.addEventListener('error', function () { fail('The demo cannot run here: demo.js could not be run.'); });
+      document.body.appendChild(script);
+    }).catch(function (error) {
+      loading.hidden = true;
+      fail('The demo cannot run here: ' + (error && error.message || error));
+    });
+  }
+
+  var wanting = missing();
+  if (wanting.length === 0) {
+    reloadedForIsolation();  // isolated: a later failure may try again
+    start();
+  } else if (!window.crossOriginIsolated && wanting.length === 1) {
+    say('Loading the demo\u2026 (asking for cross-origin isolation)');
+    isolateThroughServiceWorker().then(function (reloading) {
+      if (!reloading)
+        cannotRun(wanting);
+    });
   } else {
-    var program = document.createElement('script');
-    program.src = 'demo.js';
-    program.addEventListener('error', function () { fail('The demo cannot run here: demo.js could not be loaded.'); });
-    document.body.appendChild(program);
+    cannotRun(wanting);
   }
   return module;
 })();
