@@ -11,8 +11,9 @@
 #                              make the programs' backend (window library
 #                              backend included)
 #   PLATFORM_BACKEND_LIBRARIES what those sources call
-#   PLATFORM_FILE_SOURCES      whole-file reading, which the headless backend
-#                              (tests, recording) shares
+#   PLATFORM_FILE_SOURCES      whole-file reading, part of the backend (also
+#                              from another backend's folder), which the
+#                              headless backend (tests, recording) shares
 #   PLATFORM_LINK_OPTIONS      for every program on the platform backend
 #   PLATFORM_PROGRAM_KIND      add_executable's kind for the demo (WIN32 for
 #                              a GUI-subsystem program), or empty

@@ -21,7 +21,6 @@ import argparse
 import base64
 import functools
 import hashlib
-import importlib.util
 import os
 import re
 import shutil
@@ -39,7 +38,9 @@ sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(ROOT, "tools", "web"))
 import cdp  # noqa: E402
+import serve  # noqa: E402
 
 # Bounds for a slow, busy two-core machine; on an idle one each is met in a
 # fraction of it. Launching the browser has cdp.py's own bound.
@@ -348,19 +349,17 @@ def poll(what, timeout, check, interval=0.05):
 # Serving and running the page
 
 
-@functools.lru_cache(maxsize=None)
 def serve_module():
-    spec = importlib.util.spec_from_file_location("serve", os.path.join(ROOT, "tools", "web", "serve.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    """tools/web/serve.py, the server the page is published with."""
+    return serve
 
 
 class Site:
-    """A folder served on a free port by serve.py's server, in this process."""
+    """A folder served on a free port by serve.py's server (or by the server
+    given), in this process."""
 
-    def __init__(self, folder):
-        self.server = serve_module().make_server(folder, 0)
+    def __init__(self, folder=None, server=None):
+        self.server = server or serve.make_server(folder, 0)
         self.url = "http://127.0.0.1:%d/" % self.server.server_port
         self.thread = threading.Thread(target=self.server.serve_forever, kwargs={"poll_interval": 0.2},
                                        name="serve", daemon=True)

@@ -32,6 +32,7 @@ sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import cdp  # noqa: E402
+import demo_test  # noqa: E402
 from demo_test import CAPTION_TOP, FIRST_FRAME_TIMEOUT, poll, serve_module, strip_of  # noqa: E402
 
 PROGRAM_FILES = ("demo.js", "demo.wasm", "demo.worker.js")
@@ -59,7 +60,7 @@ def megabytes(size):
     return "%.1f" % (size / 1e6)
 
 
-class Site:
+class Site(demo_test.Site):
     """A folder served on a free port in this process, counting the GETs
     of each path. isolation None: Python's plain static server; else
     serve.py's server with or without its isolation headers."""
@@ -93,14 +94,7 @@ class Site:
                 count(handler)
                 base.do_GET(handler)
             self.server.RequestHandlerClass = type("CountingHandler", (base,), {"do_GET": do_GET})
-        self.url = "http://127.0.0.1:%d/" % self.server.server_port
-        self.thread = threading.Thread(target=self.server.serve_forever, kwargs={"poll_interval": 0.2},
-                                       name="serve", daemon=True)
-        self.thread.start()
-
-    def close(self):
-        self.server.shutdown()
-        self.server.server_close()
+        demo_test.Site.__init__(self, server=self.server)
 
 
 class Run:
