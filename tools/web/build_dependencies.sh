@@ -63,7 +63,7 @@ cache_key() {
     die "emcc --version failed (is the emscripten package installed?)"
   [ -n "$version" ] || die "emcc --version printed nothing"
   {
-    sha256sum "$here/build_dependencies.sh" | cut -d' ' -f1
+    sha256sum "$here/build_dependencies.sh" "$root/tools/debian_sources.sh" | cut -d' ' -f1
     lock_lines
     echo "$version"
     dpkg-query -W -f='${Package} ${Version}\n' "${TOOLCHAIN_PACKAGES[@]}" 2>/dev/null || true
@@ -82,120 +82,11 @@ lock_lines() {
     '
 }
 
-# The deb-src twin of every deb entry this system has. No archive is named
-# here: the entries are the system's own.
-write_source_entries() {  # write_source_entries FOLDER
-  local folder=$1 file
-  for file in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$file" ] || continue
-    awk '
-      function flush() {
-        if (stanza != "" && is_deb) print stanza "\n"
-        stanza = ""; is_deb = 0
-      }
-      /^[[:space:]]*$/ { flush(); next }
-      /^Types:/ {
-        for (i = 2; i <= NF; i++) if ($i == "deb") is_deb = 1
-        $0 = "Types: deb-src"
-      }
-      { stanza = stanza (stanza == "" ? "" : "\n") $0 }
-      END { flush() }
-    ' "$file" >"$folder/$(basename "$file")"
-  done
-  if [ -f /etc/apt/sources.list ]; then
-    awk '$1 == "deb" { $1 = "deb-src"; print }' /etc/apt/sources.list >"$folder/system.list"
-  fi
-  cat "$folder"/* 2>/dev/null | grep -q 'deb-src' || die "this system has no deb entry to make a deb-src entry from"
-}
-
-# apt with the deb-src entries and its lists in a private folder: the
-# system's entries, lists and lock stay untouched, and the folder goes when
-# the script ends, whatever step failed. apt still checks every index
-# against the archive's signed Release file.
-apt_private() {  # apt_private FOLDER apt-get-arguments...
-  local folder=$1; shift
-  apt-get -q \
-    -o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$folder/entries" \
-    -o Dir::State::Lists="$folder/lists" -o Dir::Cache="$folder/cache" \
-    -o Debug::NoLocking=1 -o APT::Sandbox::User=root "$@"
-}
-
-prepare_apt() {  # prepare_apt FOLDER
-  local folder=$1
-  mkdir -p "$folder/entries" "$folder/lists/partial" "$folder/cache/archives/partial"
-  write_source_entries "$folder/entries"
-  log "reading the source indexes"
-  apt_private "$folder" update >&2 || die "apt-get update of the deb-src entries failed"
-}
-
-# The SHA-256 of each file of PACKAGE at VERSION, as the signed indexes give
-# them: lines "file sha256".
-index_hashes() {  # index_hashes FOLDER PACKAGE VERSION
-  local folder=$1 package=$2 version=$3 list
-  for list in "$folder"/lists/*_Sources*; do
-    /usr/lib/apt/apt-helper cat-file "$list"
-  done | awk -v package="$package" -v version="$version" '
-    function flush() {
-      if (name == package && ver == version) printf "%s", files
-      name = ""; ver = ""; files = ""; in_sums = 0
-    }
-    /^$/ { flush(); next }
-    /^Package:/ { name = $2 }
-    /^Version:/ { ver = $2 }
-    /^[^ ]/ { in_sums = ($1 == "Checksums-Sha256:"); next }
-    in_sums { files = files $3 " " $1 "\n" }
-    END { flush() }
-  ' | sort -u
-}
-
-sha256_of() { sha256sum "$1" | cut -d' ' -f1; }
-
-# The sources folder is shared with the Windows build: files are only moved
-# there after both checks below, so a file with the lock's SHA-256 needs no
-# deb-src entry on a later run, whichever build fetched it.
-sources_cached() {
-  local package version file sum
-  while read -r package version file sum; do
-    [ -f "$cache/sources/$file" ] && [ ! -L "$cache/sources/$file" ] &&
-      [ "$(sha256_of "$cache/sources/$file")" = "$sum" ] || return 1
-  done < <(lock_lines)
-}
-
-fetch_sources() {
-  sources_cached && return 0
-  local work package version file sum indexed
-  work=$(mktemp -d "${TMPDIR:-/tmp}/web-sources.XXXXXX")
-  cleanup_paths+=("$work")
-  prepare_apt "$work"
-  mkdir -p "$work/download" "$cache/sources"
-  while read -r package version; do
-    log "fetching $package $version"
-    # apt-get source fails when any one file is not served (the archive does
-    # not serve every signature): the files on disk are checked below instead
-    # of its exit status.
-    (cd "$work/download" && apt_private "$work" source --download-only "$package=$version" >&2) ||
-      log "apt-get source $package=$version reported missing files"
-  done < <(lock_lines | awk '{print $1, $2}' | sort -u)
-  while read -r package version file sum; do
-    [ -f "$work/download/$file" ] || die "$file was not downloaded"
-    indexed=$(index_hashes "$work" "$package" "$version" | awk -v f="$file" '$1 == f {print $2}')
-    [ -n "$indexed" ] || die "$file is not in the signed index for $package $version"
-    [ "$indexed" = "$sum" ] || die "$file: the signed index says $indexed, sources.lock says $sum"
-    [ "$(sha256_of "$work/download/$file")" = "$sum" ] || die "$file: SHA-256 differs from the signed index"
-    # mv replaces a link planted at the destination rather than writing through it.
-    mv -f "$work/download/$file" "$cache/sources/$file"
-  done < <(lock_lines)
-  log "every source file matches the signed indexes"
-}
-
-# Unpacks PACKAGE into DIR through its .dsc, with Debian's patches applied.
-unpack() {  # unpack PACKAGE DIR
-  local package=$1 dir=$2 dsc
-  dsc=$(lock_lines | awk -v p="$package" '$1 == p && $3 ~ /\.dsc$/ {print $3}')
-  [ -n "$dsc" ] || die "sources.lock has no .dsc for $package"
-  dpkg-source --no-check -x "$cache/sources/$dsc" "$dir" >/dev/null ||
-    die "$package: dpkg-source could not unpack $dsc"
-}
+# No suite beyond the stable release's own is needed here.
+extra_suite=
+sources_tag=web
+# shellcheck source=../debian_sources.sh
+. "$root/tools/debian_sources.sh"
 
 # ---------------------------------------------------------------------------
 # Building
