@@ -59,8 +59,11 @@ ensure_packages() {
 
 cache_key() {
   local version
-  version=$(emcc --version 2>/dev/null | head -n 1) ||
+  # Read whole, then cut: a reader that stops after the first line could
+  # end emcc by SIGPIPE, and pipefail would count that as a failure.
+  version=$(emcc --version 2>/dev/null) ||
     die "emcc --version failed (is the emscripten package installed?)"
+  version=${version%%$'\n'*}
   [ -n "$version" ] || die "emcc --version printed nothing"
   {
     sha256sum "$here/build_dependencies.sh" "$root/tools/debian_sources.sh" | cut -d' ' -f1
