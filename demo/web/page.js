@@ -3,7 +3,10 @@
 // shows its message boxes and says when it has ended. A browser without
 // what the demo needs is told so in #status; a page served without the
 // cross-origin isolation headers first asks its service worker
-// (isolation.js) for them and reloads once.
+// (isolation.js) for them and reloads once. Where the browser holds sound
+// back until the visitor acts, #start asks for a click or a key first; that
+// gesture starts the program and never reaches it as a key. #full-screen
+// puts the whole page in the browser's full screen, as Alt+Enter does.
 //
 // For tests: window.demoEnded is {code: N} once the program has ended (and
 // #status and the title say "The demo has ended." or "The demo has ended
@@ -13,6 +16,8 @@
 // shown ("Message box: TITLE: TEXT") and answered ("Message box answered:
 // Yes"), the end, and media files the server did not have. While loading,
 // #loading shows, with #loading-bar and #loading-text ("1.2 MB of 2.5 MB").
+// window.demoStartLayer is true once #start has been shown, and
+// window.demoStarted once the program has been started.
 'use strict';
 
 var Module = (function () {
@@ -25,6 +30,9 @@ var Module = (function () {
   var ANSWER_NO = 3;
 
   var canvas = document.getElementById('canvas');
+  // Keys go to the program from anywhere on the page; the screen keeps the
+  // focus so that no button of the page takes them as its own.
+  var screen = document.getElementById('screen');
   var status = document.getElementById('status');
   var backdrop = document.getElementById('message-box-backdrop');
   var boxTitle = document.getElementById('message-box-title');
@@ -57,7 +65,7 @@ var Module = (function () {
   function showFirstBox() {
     if (boxes.length === 0) {
       backdrop.hidden = true;
-      canvas.focus();
+      screen.focus();
       return;
     }
     var box = boxes[0];
@@ -134,6 +142,7 @@ var Module = (function () {
     boxes = [];
     showFirstBox();
     document.body.classList.add('ended');
+    fullScreenButton.hidden = true;
     document.title = text;
     say(text);
     console.log(text);
@@ -168,11 +177,49 @@ var Module = (function () {
   module.preRun = [writeMedia];
   module.onRuntimeInitialized = function () {
     say('');
-    canvas.focus();
+    screen.focus();
   };
 
-  canvas.addEventListener('mousedown', function () { canvas.focus(); });
-  window.addEventListener('load', function () { canvas.focus(); });
+  screen.addEventListener('mousedown', function () { screen.focus(); });
+  window.addEventListener('load', function () { screen.focus(); });
+
+  // -- Full screen -----------------------------------------------------------
+
+  var fullScreenButton = document.getElementById('full-screen');
+  var awakeTimer = 0;
+
+  // The whole page, so that a message box stays in view.
+  function toggleFullScreen() {
+    var page = document.documentElement;
+    if (document.fullscreenElement) {
+      if (document.exitFullscreen)
+        document.exitFullscreen().catch(function () {});
+    } else if (page.requestFullscreen) {
+      page.requestFullscreen().catch(function (error) {
+        console.warn('Full screen refused: ' + error);
+      });
+    }
+  }
+
+  // Never focused, so Space and Return stay the program's keys.
+  fullScreenButton.addEventListener('mousedown', function (event) { event.preventDefault(); });
+  fullScreenButton.addEventListener('click', function () {
+    toggleFullScreen();
+    screen.focus();
+  });
+  document.addEventListener('fullscreenchange', function () {
+    fullScreenButton.setAttribute('aria-label', document.fullscreenElement ?
+                                  'Leave full screen' : 'Full screen');
+  });
+
+  // The button shows while the mouse moves and fades a few seconds after.
+  window.addEventListener('mousemove', function () {
+    fullScreenButton.classList.add('awake');
+    clearTimeout(awakeTimer);
+    awakeTimer = setTimeout(function () {
+      fullScreenButton.classList.remove('awake');
+    }, 2500);
+  });
 
   // -- What the browser must offer -----------------------------------------
 
@@ -274,6 +321,87 @@ var Module = (function () {
     });
   }
 
+  // -- Sound under the browser's autoplay rules ----------------------------
+
+  // Resolves true when audio may start without the visitor acting first:
+  // the browser says so, or a probe context runs (a held-back one stays
+  // suspended, its resume pending, until a gesture). Asked while the files
+  // load, so the answer costs no time.
+  function probeSound() {
+    if (navigator.userActivation && navigator.userActivation.hasBeenActive)
+      return Promise.resolve(true);
+    if (typeof navigator.getAutoplayPolicy === 'function') {
+      try {
+        return Promise.resolve(navigator.getAutoplayPolicy('audiocontext') === 'allowed');
+      } catch (error) {
+        // an older form of the call: ask the probe instead
+      }
+    }
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context)
+      return Promise.resolve(true);  // no sound to hold back
+    var probe;
+    try {
+      probe = new Context();
+    } catch (error) {
+      return Promise.resolve(true);
+    }
+    var running = probe.state === 'running' ? Promise.resolve() : probe.resume();
+    var patience = new Promise(function (resolve) { setTimeout(resolve, 1000); });
+    return Promise.race([running, patience]).then(function () {
+      var allowed = probe.state === 'running';
+      probe.close().catch(function () {});
+      return allowed;
+    });
+  }
+
+  // Shows #start until the visitor clicks, taps or presses a key. That key is
+  // the page's: neither its press, its repeats nor its release reach the
+  // program, which is started only after it.
+  function waitForGesture() {
+    var layer = document.getElementById('start');
+    return new Promise(function (resolve) {
+      var gestureCode = null;
+      function swallowGestureKey(event) {
+        if (gestureCode === null || event.code !== gestureCode)
+          return;
+        event.stopImmediatePropagation();
+        event.preventDefault();
+        if (event.type === 'keyup') {
+          window.removeEventListener('keydown', swallowGestureKey, true);
+          window.removeEventListener('keyup', swallowGestureKey, true);
+        }
+      }
+      function go(event) {
+        if (event.type === 'keydown') {
+          // Left to the browser: its own keys, and the modifiers alone.
+          if (event.ctrlKey || event.metaKey || event.altKey ||
+              ['Shift', 'Control', 'Alt', 'Meta', 'Tab'].indexOf(event.key) >= 0 ||
+              /^F\d+$/.test(event.key))
+            return;
+          gestureCode = event.code;
+          swallowGestureKey(event);
+        } else {
+          event.preventDefault();
+        }
+        window.removeEventListener('keydown', go, true);
+        layer.removeEventListener('pointerdown', go);
+        layer.hidden = true;
+        console.log('Start layer: started by ' + (event.type === 'keydown' ?
+                    'the key ' + event.code : 'a ' + (event.pointerType || 'pointer') + ' press'));
+        resolve();
+      }
+      window.addEventListener('keydown', swallowGestureKey, true);
+      window.addEventListener('keyup', swallowGestureKey, true);
+      window.addEventListener('keydown', go, true);
+      layer.addEventListener('pointerdown', go);
+      say('');
+      layer.hidden = false;
+      window.demoStartLayer = true;
+      console.log('Start layer shown: sound waits for a click or a key.');
+    });
+  }
+
   // -- Loading, with the bytes counted -------------------------------------
 
   var loading = document.getElementById('loading');
@@ -369,30 +497,43 @@ var Module = (function () {
           program[file.name] = file.bytes;
         }
       });
-      say('Starting the demo\u2026');
-      // The program runs from the bytes loaded here, none of its files
-      // fetched a second time: the wasm handed over as it is, the scripts
-      // as blob URLs, the main one also for the threads to load.
-      module.wasmBinary = program['demo.wasm'];
-      var scriptUrl = URL.createObjectURL(new Blob([program['demo.js']], { type: 'text/javascript' }));
-      var workerUrl = URL.createObjectURL(new Blob([program['demo.worker.js']], { type: 'text/javascript' }));
-      module.mainScriptUrlOrBlob = scriptUrl;
-      module.locateFile = function (path) {
-        return path === 'demo.worker.js' ? workerUrl : path;
-      };
-      var script = document.createElement('script');
-      script.src = scriptUrl;
-      script.addEventListener('error', function () { fail('The demo cannot run here: demo.js could not be run.'); });
-      document.body.appendChild(script);
+      return soundAllowed.then(function (allowed) {
+        if (allowed)
+          return runProgram(program);
+        return waitForGesture().then(function () { runProgram(program); });
+      });
     }).catch(function (error) {
       loading.hidden = true;
       fail('The demo cannot run here: ' + (error && error.message || error));
     });
   }
 
+  function runProgram(program) {
+    say('Starting the demo\u2026');
+    window.demoStarted = true;
+    fullScreenButton.hidden = false;
+    screen.focus();
+    // The program runs from the bytes loaded here, none of its files
+    // fetched a second time: the wasm handed over as it is, the scripts
+    // as blob URLs, the main one also for the threads to load.
+    module.wasmBinary = program['demo.wasm'];
+    var scriptUrl = URL.createObjectURL(new Blob([program['demo.js']], { type: 'text/javascript' }));
+    var workerUrl = URL.createObjectURL(new Blob([program['demo.worker.js']], { type: 'text/javascript' }));
+    module.mainScriptUrlOrBlob = scriptUrl;
+    module.locateFile = function (path) {
+      return path === 'demo.worker.js' ? workerUrl : path;
+    };
+    var script = document.createElement('script');
+    script.src = scriptUrl;
+    script.addEventListener('error', function () { fail('The demo cannot run here: demo.js could not be run.'); });
+    document.body.appendChild(script);
+  }
+
+  var soundAllowed = null;
   var wanting = missing();
   if (wanting.length === 0) {
     reloadedForIsolation();  // isolated: a later failure may try again
+    soundAllowed = probeSound();
     start();
   } else if (!window.crossOriginIsolated && wanting.length === 1) {
     say('Loading the demo\u2026 (asking for cross-origin isolation)');

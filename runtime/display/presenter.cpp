@@ -95,6 +95,26 @@ void draw_bars(const ViewMapping& view, int32_t window_width, int32_t window_hei
     }
 }
 
+// Hands the frame's place in the window to a window system that scales it
+// itself; the frame is then drawn unscaled into a surface of its own size,
+// and the window's projection is set again should the system stop scaling.
+bool place_frame(const ViewMapping& view)
+{
+    PresentationState& p = presentation;
+    WindowRect rect = frame_rect(view);
+    bool smooth = view.smooth != 0 || p.texture_mipmapped;
+    if (!window_place_frame(rect.left, rect.top, rect.right, rect.bottom, p.frame_width,
+                            p.frame_height, smooth))
+        return false;
+    graphics_set_window_projection(p.frame_width, p.frame_height);
+    p.drawing_state_valid = false;
+    graphics_use_texture(p.current_texture, false);
+    draw_textured_rect(0, 0, p.frame_width - 1, p.frame_height - 1, 0.0f, 0.0f,
+                       static_cast<float>(p.frame_width - 1),
+                       static_cast<float>(p.frame_height - 1), p.texture_width, p.texture_height);
+    return true;
+}
+
 void carry_out(const WindowActions& actions)
 {
     if (actions.resize)
@@ -121,9 +141,11 @@ void present_taken_frame(const FrameTake& take)
                                     w.fullscreen_smooth.load() != 0);
 
     window_select_target(w.window_id, w.framebuffer_object_supported);
+    bool have_texture = ensure_frame_texture(slot, order);
+    if (have_texture && place_frame(view))
+        return;
     if (!p.drawing_state_valid)
         set_drawing_state(w.window_width, w.window_height);
-    bool have_texture = ensure_frame_texture(slot, order);
     // Only the window's pixels that the frame leaves free need clearing to
     // black; nothing reads the depth buffer. On a software renderer a clear
     // costs as much as drawing.

@@ -6,6 +6,7 @@
 #include "runtime/display/window.h"
 
 #include "runtime/core/errors.h"
+#include "runtime/platform/window_backend.h"
 
 WindowState window_state;
 
@@ -86,6 +87,8 @@ void set_fullscreen(int32_t kind, uint32_t passed)
     case 3: mode = 2; break;
     default: mode = 1; break;  // 0 (no option) and 2 (stretch)
     }
+    if (mode == 1 && window_stretch_keeps_square_pixels())
+        mode = 2;
     window_state.fullscreen_smooth.store((passed & set_fullscreen_smooth_given) != 0 ? 1 : 0);
     // A request for the mode in force also withdraws any other request still
     // pending, so the last statement wins.

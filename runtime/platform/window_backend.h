@@ -84,6 +84,21 @@ void window_swap_buffers();
 // also binds the window's own framebuffer.
 void window_select_target(int32_t window, bool fbo_supported);
 
+// Where the presenter puts the whole frame: the window rectangle it covers
+// (inclusive corners) and whether it is smoothed. A window system that
+// scales pictures itself (a browser's compositor) takes the placement and
+// answers true: the presenter then draws the frame 1:1 into a drawing
+// surface of the frame's size, nothing more, and the system scales it. A
+// backend that answers false has the presenter draw the scaled frame and its
+// bars into the whole window.
+bool window_place_frame(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                        int32_t frame_width, int32_t frame_height, bool smooth);
+
+// True where the screen is a page that a visitor may give any shape (a
+// browser): there a request to stretch the frame over the screen keeps its
+// pixels square, and stretching stays one Alt+Enter step away.
+bool window_stretch_keeps_square_pixels();
+
 // Drawing in window pixels, y growing downwards from the top-left corner,
 // untextured colour white, no lighting, depth test, culling or
 // multisampling. The clear is of the colour buffer only.

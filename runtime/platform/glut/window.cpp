@@ -205,6 +205,18 @@ void window_swap_buffers()
     glutSwapBuffers();
 }
 
+// The window library shows the back buffer as drawn: the presenter scales.
+bool window_place_frame(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, bool)
+{
+    return false;
+}
+
+// A desktop monitor has its own shape; stretching over it is what is asked.
+bool window_stretch_keeps_square_pixels()
+{
+    return false;
+}
+
 void window_select_target(int32_t window, bool fbo_supported)
 {
     if (window != 0)

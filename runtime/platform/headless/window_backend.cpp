@@ -33,6 +33,16 @@ void window_post_redisplay() {}
 void window_post_redisplay_of(int32_t) {}
 void window_swap_buffers() {}
 void window_select_target(int32_t, bool) {}
+bool window_place_frame(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, bool)
+{
+    return false;
+}
+
+bool window_stretch_keeps_square_pixels()
+{
+    return false;
+}
+
 void graphics_set_window_projection(int32_t, int32_t) {}
 void graphics_clear_black() {}
 

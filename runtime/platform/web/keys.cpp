@@ -105,6 +105,8 @@ struct KeyState {
     bool pause_as_break = false;
     // The Tab key's press was Shift+Tab.
     bool tab_as_shift_tab = false;
+    // A finger is on the screen: the tap's key is down.
+    bool tap_held = false;
 };
 
 KeyState keys;
@@ -315,6 +317,25 @@ EM_BOOL on_key(int event_type, const EmscriptenKeyboardEvent* event, void*)
     return action.kind != KeyKind::none && !is_browser_key(*event) ? EM_TRUE : EM_FALSE;
 }
 
+// A tap on the screen is the Space key, for a visitor without a keyboard:
+// pressed when the first finger touches, released when the last one leaves.
+// The page's zooming and scrolling by touch stay off the screen.
+EM_BOOL on_touch(int event_type, const EmscriptenTouchEvent* event, void*)
+{
+    if (web_window_callbacks() == nullptr || web_program_ended() || web_message_box_showing())
+        return EM_TRUE;
+    bool starting = event_type == EMSCRIPTEN_EVENT_TOUCHSTART;
+    int remaining = 0;
+    for (int i = 0; i < event->numTouches; ++i)
+        if (event->touches[i].isChanged == 0)
+            ++remaining;
+    if (starting == keys.tap_held || (!starting && remaining > 0))
+        return EM_TRUE;
+    keys.tap_held = starting;
+    web_window_callbacks()->character_key(web_tap_character, 0, starting);
+    return EM_TRUE;
+}
+
 }  // namespace
 
 void web_listen_to_keys()
@@ -322,6 +343,9 @@ void web_listen_to_keys()
     web_watch_lock_keys();
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_key);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_key);
+    emscripten_set_touchstart_callback(web_screen, nullptr, EM_TRUE, on_touch);
+    emscripten_set_touchend_callback(web_screen, nullptr, EM_TRUE, on_touch);
+    emscripten_set_touchcancel_callback(web_screen, nullptr, EM_TRUE, on_touch);
 }
 
 // Unknown until the first key event: the browser tells the lock keys' state

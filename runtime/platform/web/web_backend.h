@@ -9,13 +9,18 @@
 #include "runtime/platform/window_backend.h"
 #include "runtime/platform/window_system.h"
 
-// The page's canvas, which is the program's window.
+// The page's screen, which is the program's window, and the canvas in it
+// that holds the frame.
+inline constexpr char web_screen[] = "#screen";
 inline constexpr char web_canvas[] = "#canvas";
 
 // The window's callbacks; null before window_set_callbacks.
 const WindowCallbacks* web_window_callbacks();
 
-// Starts taking keys from the page.
+// The key a tap on the screen gives: Space.
+inline constexpr unsigned char web_tap_character = ' ';
+
+// Starts taking keys from the page, and taps on its screen.
 void web_listen_to_keys();
 
 // Queues a key for window_system_poll.

@@ -3,10 +3,12 @@
 // window_run_loop only registers the frame callback and returns; every
 // callback then runs as one browser event and must never wait.
 //
-// The page shows the canvas over the whole viewport, and its drawing buffer
-// is kept at that displayed size in device pixels, so that a frame shown at
-// a whole multiple lands on whole pixels. That size is what the reshape
-// callback reports, whatever size the program asks for.
+// The page's screen (#screen) covers the whole viewport and is what the
+// program sees as its window: its size in device pixels is what the reshape
+// callback reports, whatever size the program asks for. The canvas inside it
+// holds only the frame, at the frame's own size; the browser's compositor
+// scales it to the place the presenter gives it, so each frame costs one
+// upload and one unscaled draw of its own pixels.
 #include "runtime/platform/window_backend.h"
 
 #include "runtime/platform/platform.h"
@@ -18,6 +20,17 @@
 
 #include <algorithm>
 #include <cmath>
+
+// The canvas at its place on the screen, in CSS pixels, scaled by the
+// browser with the nearest pixel or smoothly.
+EM_JS(void, web_place_canvas, (double left, double top, double width, double height, int smooth), {
+    var style = document.querySelector('#canvas').style;
+    style.left = left + 'px';
+    style.top = top + 'px';
+    style.width = width + 'px';
+    style.height = height + 'px';
+    style.imageRendering = smooth ? 'auto' : 'pixelated';
+});
 
 // Browser full screen needs a user's gesture, so only a key handler can ask
 // for it; leaving it needs none.
@@ -48,6 +61,13 @@ struct WebWindow {
     // The program asked for a size: the next frame reports the size there is,
     // changed or not, as a window library answers every resize.
     bool resize_asked = false;
+    // The frame's size and place as last given to the canvas; the page is
+    // touched only when one of them changes.
+    int frame_width = 0;
+    int frame_height = 0;
+    int place[4] = {0, 0, 0, 0};
+    bool smooth = false;
+    bool placed = false;
 };
 
 WebWindow window;
@@ -65,32 +85,26 @@ void on_timer(void* data)
         timer.callback(timer.value);
 }
 
-// The canvas's displayed size in device pixels; at least one pixel each way.
+// The screen's displayed size in device pixels; at least one pixel each way.
 void displayed_size(int* width, int* height)
 {
     double css_width = 0.0;
     double css_height = 0.0;
-    emscripten_get_element_css_size(web_canvas, &css_width, &css_height);
+    emscripten_get_element_css_size(web_screen, &css_width, &css_height);
     double ratio = emscripten_get_device_pixel_ratio();
     *width = std::max(1, static_cast<int>(std::lround(css_width * ratio)));
     *height = std::max(1, static_cast<int>(std::lround(css_height * ratio)));
 }
 
-// Keeps the drawing buffer at the displayed size and reports a new size (or
-// any size after a resize request) through the reshape callback, with a
-// redisplay after it: a resized drawing buffer starts out cleared.
+// Reports a new screen size (or any size after a resize request) through the
+// reshape callback, with a redisplay after it.
 void follow_displayed_size()
 {
+    if (!window.callbacks_set)
+        return;
     int width = 0;
     int height = 0;
     displayed_size(&width, &height);
-    int buffer_width = 0;
-    int buffer_height = 0;
-    emscripten_get_canvas_element_size(web_canvas, &buffer_width, &buffer_height);
-    if (buffer_width != width || buffer_height != height)
-        emscripten_set_canvas_element_size(web_canvas, width, height);
-    if (!window.callbacks_set)
-        return;
     if (width == window.reported_width && height == window.reported_height &&
         !window.resize_asked)
         return;
@@ -138,10 +152,6 @@ const WindowCallbacks* web_window_callbacks()
 int32_t window_open(const char*, int32_t, int32_t, bool)
 {
     web_note_sound();
-    int width = 0;
-    int height = 0;
-    displayed_size(&width, &height);
-    emscripten_set_canvas_element_size(web_canvas, width, height);
 
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
@@ -207,7 +217,6 @@ void window_post_redisplay_of(int32_t)
     window.redisplay_asked = true;
 }
 
-// The browser shows what was drawn once the frame's callback returns.
 // The browser shows what was drawn when the frame callback returns; there is
 // no back buffer to swap.
 void window_swap_buffers()
@@ -216,6 +225,34 @@ void window_swap_buffers()
         window.first_frame_marked = true;
         web_mark_first_frame();
     }
+}
+
+bool window_place_frame(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                        int32_t frame_width, int32_t frame_height, bool smooth)
+{
+    if (frame_width != window.frame_width || frame_height != window.frame_height) {
+        emscripten_set_canvas_element_size(web_canvas, frame_width, frame_height);
+        window.frame_width = frame_width;
+        window.frame_height = frame_height;
+    }
+    int place[4] = {left, top, right, bottom};
+    if (!window.placed || smooth != window.smooth ||
+        !std::equal(place, place + 4, window.place)) {
+        double ratio = emscripten_get_device_pixel_ratio();
+        web_place_canvas(left / ratio, top / ratio, (right - left + 1) / ratio,
+                         (bottom - top + 1) / ratio, smooth ? 1 : 0);
+        std::copy(place, place + 4, window.place);
+        window.smooth = smooth;
+        window.placed = true;
+    }
+    return true;
+}
+
+// A page can take any shape, so the frame keeps square pixels unless the
+// visitor picks stretching.
+bool window_stretch_keeps_square_pixels()
+{
+    return true;
 }
 
 // One canvas, drawn straight into.

@@ -401,7 +401,10 @@ class Browser:
     # -- start and end ------------------------------------------------------
 
     def _launch(self, chromium, mute_audio, extra_flags):
-        argv = [chromium, *CHROMIUM_FLAGS, "--remote-debugging-pipe",
+        # A switch given in extra_flags replaces the default one of that name.
+        given = {flag.split("=")[0] for flag in extra_flags}
+        defaults = [flag for flag in CHROMIUM_FLAGS if flag.split("=")[0] not in given]
+        argv = [chromium, *defaults, "--remote-debugging-pipe",
                 "--user-data-dir=" + os.path.join(self.folder, "profile")]
         if mute_audio:
             argv.append("--mute-audio")
@@ -784,7 +787,7 @@ class Browser:
     # -- keys -----------------------------------------------------------------
 
     def key(self, name=None, up=False, modifiers=(), key=None, code=None, key_code=None,
-            location=None, text=None):
+            location=None, text=None, auto_repeat=False):
         """Sends one keydown (or keyup if up) as a real keyboard would.
 
         name: a DOM code ("KeyA", "ShiftRight", "Pause", "F5"), an alias
@@ -794,7 +797,8 @@ class Browser:
         this method count as modifiers of the following keys, as do the
         names in modifiers ({"Shift", "Control", "Alt", "Meta"}). With
         Shift, key and text become the shifted character; with Control,
-        Alt or Meta no text is typed, as on a real keyboard.
+        Alt or Meta no text is typed, as on a real keyboard. auto_repeat
+        makes a keydown one that a held key repeats.
         """
         info = key_info(name) if name is not None else KeyInfo(code, key, key, key_code or 0,
                                                                  location or 0, text)
@@ -821,11 +825,18 @@ class Browser:
             "windowsVirtualKeyCode": key_code if key_code is not None else info.key_code,
             "location": location if location is not None else info.location,
         }
+        if auto_repeat and not up:
+            params["autoRepeat"] = True
         if params["location"] == LOCATION_NUMPAD:
             params["isKeypad"] = True
         if typed and not up:
             params["text"] = params["unmodifiedText"] = typed
         self.send("Input.dispatchKeyEvent", params)
+
+    def tap(self, x, y):
+        """One finger touching the page at x, y (CSS pixels) and lifted."""
+        self.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
+        self.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
 
     def press(self, name, modifiers=()):
         """keydown then keyup of one key (see key())."""

@@ -14,7 +14,8 @@ close() ends with every process it started. The recorder's 701 frames are
 recorded once per run and looked up by a hash of their PNG rows.
 
 WEB_SCREENSHOT_DIR=dir keeps the screens a developer may want to look at:
-caption.png, phase1.png, phase2.png, dialog.png, ended.png.
+caption.png, phase1.png, phase2.png, dialog.png, ended.png, start.png
+(the layer asking for a gesture), wide.png (the caption between bars).
 """
 
 import argparse
@@ -71,6 +72,14 @@ STAR_COPIES = 101  # line 67 draws the star this often in each phase-1 frame
 FIRST_PHASE1_GREEN = 0x9B  # the first phase-1 frame's background, without stars
 
 ENDED_TEXT = "The demo has ended."
+START_TEXT = "Click or press a key to start"
+# A browser that holds sound back until the visitor acts, as browsers do for
+# a page not visited before.
+HELD_SOUND_FLAGS = ("--autoplay-policy=document-user-activation-required",)
+# A page wider than the frame's shape: at twice the frame's size it leaves
+# bars of 160 pixels either side.
+WIDE_PAGE = (1600, 960)
+BAR = (WIDE_PAGE[0] - 2 * FRAME_WIDTH) // 2
 
 # Taps what reaches the speakers, set up before the page's own scripts so it
 # cannot miss the start: every node connected to an AudioContext's output is
@@ -416,17 +425,21 @@ class Run:
 class DemoPageTest(unittest.TestCase):
     """Each case: a browser of its own, the page loaded in it."""
 
-    def open(self, site="page", before_load=None):
-        """Starts a browser and loads the page, after running the script
-        before_load in it if given; returns the browser and the monotonic
-        time of the navigation's start."""
+    def open(self, site="page", before_load=None, extra_flags=(), viewport=None):
+        """Starts a browser (with Chromium's extra_flags) and loads the page,
+        after running the script before_load in it if given, in a viewport
+        of (width, height) if given, else 1280x960; returns the browser and
+        the monotonic time of the navigation's start."""
         url = Run.site(site)
-        browser = cdp.Browser()
+        browser = cdp.Browser(extra_flags=extra_flags)
         Run.browsers.append(browser)
         self.addCleanup(self.close_browser, browser)
         log("browser up in %.1f s" % browser.launch_seconds)
         if before_load:
             browser.send("Page.addScriptToEvaluateOnNewDocument", {"source": before_load})
+        if viewport:
+            browser.send("Emulation.setDeviceMetricsOverride", {
+                "width": viewport[0], "height": viewport[1], "deviceScaleFactor": 1, "mobile": False})
         started = time.monotonic()
         browser.navigate(url)
         self.browser = browser
@@ -687,6 +700,103 @@ class DemoPageTest(unittest.TestCase):
         # Only tells a late start from none: the pause, plus what a busy
         # machine adds.
         self.assertLessEqual(probe["onset"] - looks[-1], 10000, "the music came late")
+        self.assert_page_healthy()
+
+    def wait_for_caption(self, clip=None):
+        """Waits for the caption's row: white text on black."""
+        x = clip[0] if clip else 0
+        poll("the caption", FIRST_FRAME_TIMEOUT, lambda: {
+            tuple(p[:3]) for p in cdp.decode_png(capture(
+                self.browser, (x, 2 * CAPTION_TOP, 2 * FRAME_WIDTH, 32))).colours()} == {
+                    (255, 255, 255), (0, 0, 0)})
+
+    def test_where_sound_waits_for_a_gesture_the_start_key_starts_it_and_never_reaches_the_demo(self):
+        recording = Run.recorded()
+        b, _ = self.open(before_load=MUSIC_PROBE, extra_flags=HELD_SOUND_FLAGS)
+        b.wait_until("window.demoStartLayer === true", timeout=FIRST_FRAME_TIMEOUT)
+        time.sleep(SETTLE)
+        # The layer is up, in words, and nothing runs behind it.
+        self.assertEqual(b.evaluate("document.getElementById('start').innerText.trim()"), START_TEXT)
+        self.assertTrue(b.evaluate("document.getElementById('start').getBoundingClientRect().height > 0"))
+        self.assertIs(b.evaluate("!!window.demoStarted"), False)
+        self.assertEqual(b.evaluate("performance.getEntriesByName('demo-first-frame').length"), 0)
+        save_screenshot("start.png", capture(b))
+
+        # The gesture: a key pressed, held until the demo runs (repeating
+        # there), then released. None of it may reach the demo, whose
+        # first key ends the animation with the prompt.
+        b.key("Space")
+        self.wait_for_caption()
+        b.key("Space", auto_repeat=True)
+        b.key("Space", up=True)
+        self.assertTrue(b.evaluate("document.getElementById('start').hidden"))
+
+        # The sound started with the gesture, the music after the pause.
+        probe = b.wait_until("musicProbe.summary(0.001)", timeout=MUSIC_TIMEOUT)
+        log("music %.2f s into the sound's clock" % probe["onsetAudioTime"])
+        self.assertGreaterEqual(probe["onsetAudioTime"], 2.0 - 0.05, "the pause was cut short")
+        self.assertEqual(b.evaluate("Module.webAudioContexts[0].state"), "running")
+        self.wait_for_animation()
+        time.sleep(SETTLE)
+        screen = screen_of(b)
+        number = recording.find(screen)
+        self.assertTrue(ANIMATION[0] <= number <= ANIMATION[1],
+                        "not an animation frame (%d); prompt: %s" % (number, prompt_fault(screen) or "shown"))
+        self.assertIsNone(b.evaluate("window.demoEnded || null"))
+        # The next key is the demo's.
+        b.press("Space")
+        self.wait_for_prompt()
+        self.assert_page_healthy()
+
+    def test_a_tap_gives_the_prompt_and_a_second_ends_the_demo(self):
+        b, _ = self.open()
+        self.assertIsNone(b.evaluate("window.demoStartLayer || null"), "a start layer where sound may play")
+        self.wait_for_animation()
+        b.tap(FRAME_WIDTH, FRAME_HEIGHT)
+        self.wait_for_prompt()
+        b.tap(FRAME_WIDTH, FRAME_HEIGHT)
+        self.assertEqual(self.wait_for_end(), 0)
+        self.assert_ended_page()
+
+    def canvas_place(self):
+        return self.browser.evaluate("""(() => {
+            const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+            return [r.left, r.top, r.width, r.height, c.width, c.height,
+                    getComputedStyle(c).imageRendering];
+        })()""")
+
+    def test_a_wide_page_shows_the_frame_at_twice_its_size_between_bars_and_alt_enter_cycles(self):
+        recording = Run.recorded()
+        b, _ = self.open(viewport=WIDE_PAGE)
+        frame_clip = (BAR, 0, 2 * FRAME_WIDTH, 2 * FRAME_HEIGHT)
+        self.wait_for_caption(frame_clip)
+        png = capture(b, frame_clip)
+        self.assertTrue(CAPTION[0] <= recording.find(Screen(png)) <= CAPTION[1],
+                        "the frame between the bars is no recorded caption frame")
+        save_screenshot("wide.png", capture(b))
+        for clip in ((0, 0, BAR, WIDE_PAGE[1]), (WIDE_PAGE[0] - BAR, 0, BAR, WIDE_PAGE[1])):
+            self.assertEqual(set(cdp.decode_png(capture(b, clip)).colours()), {(0, 0, 0, 255)}, clip)
+        # The canvas holds the frame's own pixels; the browser scales them.
+        self.assertEqual(self.canvas_place(), [BAR, 0, 1280, 960, 640, 480, "pixelated"])
+
+        # Alt+Enter's steps from square pixels: smoothed, a window (the
+        # frame 1:1 at the top left), stretched, stretched smoothed, and
+        # back to square pixels.
+        expected = [
+            [BAR, 0, 1280, 960, 640, 480, "auto"],
+            [0, 0, 640, 480, 640, 480, "pixelated"],
+            [0, 0, WIDE_PAGE[0], WIDE_PAGE[1], 640, 480, "pixelated"],
+            [0, 0, WIDE_PAGE[0], WIDE_PAGE[1], 640, 480, "auto"],
+            [BAR, 0, 1280, 960, 640, 480, "pixelated"],
+        ]
+        for step, place in enumerate(expected, 1):
+            b.key("Alt")
+            b.press("Return")
+            b.key("Alt", up=True)
+            seen = []
+            poll(lambda: "Alt+Enter %d: %s, last %s" % (step, place, seen[-1]), SCREEN_TIMEOUT,
+                 lambda: seen.append(self.canvas_place()) or seen[-1] == place)
+            b.evaluate("document.fullscreenElement ? document.exitFullscreen() : null", await_promise=True)
         self.assert_page_healthy()
 
     def test_presented_frame_rate(self):
