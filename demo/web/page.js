@@ -40,6 +40,7 @@ var Module = (function () {
   var yesButton = document.getElementById('message-box-yes');
   var noButton = document.getElementById('message-box-no');
   var okButton = document.getElementById('message-box-ok');
+  var fullScreenButton = document.getElementById('full-screen');
 
   var module = {
     canvas: canvas,
@@ -76,6 +77,7 @@ var Module = (function () {
     noButton.hidden = !yesNo;
     okButton.hidden = yesNo;
     backdrop.hidden = false;
+    fullScreenButton.classList.remove('awake');
     (yesNo ? yesButton : okButton).focus();
   }
 
@@ -185,7 +187,6 @@ var Module = (function () {
 
   // -- Full screen -----------------------------------------------------------
 
-  var fullScreenButton = document.getElementById('full-screen');
   var awakeTimer = 0;
 
   // The whole page, so that a message box stays in view.
@@ -212,8 +213,11 @@ var Module = (function () {
                                   'Leave full screen' : 'Full screen');
   });
 
-  // The button shows while the mouse moves and fades a few seconds after.
+  // The button shows while the mouse moves and fades a few seconds after;
+  // a message box keeps it out of the way.
   window.addEventListener('mousemove', function () {
+    if (boxes.length > 0)
+      return;
     fullScreenButton.classList.add('awake');
     clearTimeout(awakeTimer);
     awakeTimer = setTimeout(function () {

@@ -9,6 +9,9 @@
 
 #include <GLES3/gl3.h>
 
+#include <unordered_map>
+#include <vector>
+
 namespace {
 
 constexpr char vertex_shader_source[] = R"(#version 300 es
@@ -42,7 +45,17 @@ struct Drawing {
     GLint window_size = -1;
     GLuint vertex_array = 0;
     GLuint buffer = 0;
+    // Textures given back, kept with their storage for the next frame: a
+    // frame of the same size then only replaces the pixels, where making
+    // and freeing storage for every frame would cost the renderer more
+    // than the upload itself.
+    std::vector<GLuint> spare;
+    std::unordered_map<GLuint, std::pair<int32_t, int32_t>> sizes;
+    GLuint bound = 0;  // the texture bound last
 };
+
+// Spare textures kept at most; the presenter holds one at a time.
+constexpr size_t spare_limit = 2;
 
 Drawing drawing;
 
@@ -139,9 +152,15 @@ void graphics_clear_black()
 uint32_t graphics_new_texture()
 {
     GLuint name = 0;
-    glGenTextures(1, &name);
+    if (!drawing.spare.empty()) {
+        name = drawing.spare.back();
+        drawing.spare.pop_back();
+    } else {
+        glGenTextures(1, &name);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, name);
+    drawing.bound = name;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -151,15 +170,31 @@ uint32_t graphics_new_texture()
 void graphics_delete_texture(uint32_t name)
 {
     GLuint texture = name;
+    if (drawing.spare.size() < spare_limit && drawing.sizes.count(texture) != 0) {
+        drawing.spare.push_back(texture);
+        return;
+    }
+    drawing.sizes.erase(texture);
     glDeleteTextures(1, &texture);
 }
 
 bool graphics_upload_texture(const uint8_t* pixels, int32_t width, int32_t height)
 {
     clear_gl_errors();
+    GLuint name = drawing.bound;
+    auto size = drawing.sizes.find(name);
+    if (size != drawing.sizes.end() && size->second == std::make_pair(width, height)) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        return glGetError() == GL_NO_ERROR;
+    }
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  pixels);
-    return glGetError() == GL_NO_ERROR;
+    if (glGetError() != GL_NO_ERROR) {
+        drawing.sizes.erase(name);
+        return false;
+    }
+    drawing.sizes[name] = {width, height};
+    return true;
 }
 
 int graphics_build_mipmaps(const uint8_t* pixels, int32_t width, int32_t height)
@@ -178,6 +213,7 @@ void graphics_use_texture(uint32_t name, bool linear)
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, name);
+    drawing.bound = name;
     GLint filter = linear ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);

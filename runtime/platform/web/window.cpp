@@ -53,7 +53,6 @@ struct WebWindow {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     WindowCallbacks callbacks{};
     bool callbacks_set = false;
-    bool redisplay_asked = false;
     bool first_frame_marked = false;
     // The size last reported through the reshape callback; 0 before the first.
     int reported_width = 0;
@@ -97,7 +96,7 @@ void displayed_size(int* width, int* height)
 }
 
 // Reports a new screen size (or any size after a resize request) through the
-// reshape callback, with a redisplay after it.
+// reshape callback; the presenter redraws on the same animation frame.
 void follow_displayed_size()
 {
     if (!window.callbacks_set)
@@ -112,7 +111,6 @@ void follow_displayed_size()
     window.reported_height = height;
     window.resize_asked = false;
     window.callbacks.reshape(width, height);
-    window.redisplay_asked = true;
 }
 
 EM_BOOL on_animation_frame(double, void*)
@@ -120,10 +118,12 @@ EM_BOOL on_animation_frame(double, void*)
     if (web_program_ended())
         return EM_FALSE;  // the loop stops here
     follow_displayed_size();
-    if (window.callbacks_set && window.redisplay_asked) {
-        window.redisplay_asked = false;
+    // Every animation frame asks the presenter, which draws only when a new
+    // frame is ready: waiting for the redisplay timer, whose calls drift
+    // against the browser's frames, would hold a ready frame back by one
+    // and let the next overtake it.
+    if (window.callbacks_set)
         window.callbacks.display();
-    }
     return EM_TRUE;
 }
 
@@ -207,15 +207,9 @@ void window_resize(int32_t, int32_t)
 // gesture this call does not come with; the Alt+Enter key handler asks for it.
 void window_full_screen() {}
 
-void window_post_redisplay()
-{
-    window.redisplay_asked = true;
-}
-
-void window_post_redisplay_of(int32_t)
-{
-    window.redisplay_asked = true;
-}
+// Every animation frame already asks the presenter (on_animation_frame).
+void window_post_redisplay() {}
+void window_post_redisplay_of(int32_t) {}
 
 // The browser shows what was drawn when the frame callback returns; there is
 // no back buffer to swap.

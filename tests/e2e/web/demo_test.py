@@ -758,6 +758,22 @@ class DemoPageTest(unittest.TestCase):
         self.assertEqual(self.wait_for_end(), 0)
         self.assert_ended_page()
 
+    def test_the_full_screen_button_leaves_the_keys_to_the_demo(self):
+        b, _ = self.open()
+        self.wait_for_animation()
+        self.click("full-screen")  # the mouse moving there shows it first
+        b.wait_until("!!document.fullscreenElement", timeout=SCREEN_TIMEOUT)
+        self.assertEqual(b.evaluate("document.activeElement.id"), "screen")
+        # Once the mouse has left it and it has faded, Space is the demo's
+        # key, not the button's.
+        b.send("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": FRAME_WIDTH, "y": FRAME_HEIGHT})
+        b.wait_until("getComputedStyle(document.getElementById('full-screen')).opacity === '0'",
+                     timeout=SCREEN_TIMEOUT)
+        b.press("Space")
+        self.wait_for_prompt()
+        self.assertIs(b.evaluate("!!document.fullscreenElement"), True)
+        self.assert_page_healthy()
+
     def canvas_place(self):
         return self.browser.evaluate("""(() => {
             const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
