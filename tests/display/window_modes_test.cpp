@@ -21,19 +21,27 @@ WindowActions present(int32_t frame_width, int32_t frame_height, int32_t screen_
 
 TEST_F(WindowModes, SetFullscreenMapsKindsToModes)
 {
+    // On a page of any shape a stretch keeps square pixels; the other
+    // requests are the same everywhere.
     struct Case {
         int32_t kind;
         uint32_t passed;
         int32_t request;
+        int32_t page_request;
         int32_t smooth;
-    } cases[] = {{0, 0, 1, 0}, {1, 0, -1, 0}, {2, 1, 1, 1}, {3, 0, 2, 0}, {3, 1, 2, 1}};
-    for (const Case& c : cases) {
-        window_state.reset();
-        presentation.force_new_frame = 0;
-        set_fullscreen(c.kind, c.passed);
-        EXPECT_EQ(window_state.fullscreen_request.load(), c.request) << c.kind;
-        EXPECT_EQ(window_state.fullscreen_smooth.load(), c.smooth) << c.kind;
-        EXPECT_EQ(presentation.force_new_frame.load(), 1);
+    } cases[] = {{0, 0, 1, 2, 0}, {1, 0, -1, -1, 0}, {2, 1, 1, 2, 1}, {3, 0, 2, 2, 0},
+                 {3, 1, 2, 2, 1}};
+    for (bool page : {false, true}) {
+        for (const Case& c : cases) {
+            window_state.reset();
+            headless.stretch_keeps_square_pixels = page;
+            presentation.force_new_frame = 0;
+            set_fullscreen(c.kind, c.passed);
+            EXPECT_EQ(window_state.fullscreen_request.load(), page ? c.page_request : c.request)
+                << c.kind << (page ? " on a page" : "");
+            EXPECT_EQ(window_state.fullscreen_smooth.load(), c.smooth) << c.kind;
+            EXPECT_EQ(presentation.force_new_frame.load(), 1);
+        }
     }
 }
 

@@ -19,6 +19,7 @@ void HeadlessPlatform::reset()
     current_directory.clear();
     time_of_day_ms = 0;
     keyboard_snapshot = KeyboardSnapshot{};
+    stretch_keeps_square_pixels = false;
     end_signal = 0;
 }
 

@@ -41,6 +41,9 @@ struct HeadlessPlatform {
     int32_t time_of_day_ms = 0;
     // What read_keyboard_state reports.
     KeyboardSnapshot keyboard_snapshot;
+    // What window_stretch_keeps_square_pixels answers: true plays a screen
+    // that is a page of any shape.
+    bool stretch_keeps_square_pixels = false;
     // A request to end from outside, as a signal number, for wait_end_signal
     // to hand out once; 0 for none. Tests write it.
     std::atomic<int> end_signal{0};

@@ -2,6 +2,8 @@
 // recorder and the unit tests link without any graphics library.
 #include "runtime/platform/window_backend.h"
 
+#include "runtime/platform/headless/headless.h"
+
 namespace {
 
 uint32_t last_texture = 0;
@@ -40,7 +42,7 @@ bool window_place_frame(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, bo
 
 bool window_stretch_keeps_square_pixels()
 {
-    return false;
+    return headless.stretch_keeps_square_pixels;
 }
 
 void graphics_set_window_projection(int32_t, int32_t) {}
