@@ -2,8 +2,12 @@
 """The browser build's packed page in headless Chromium, as a user meets it:
 it starts cross-origin isolated and shows the recorder's own frames, in
 order; Pause holds the picture; a key gives the prompt and the next one
-ends the demo; a missing picture asks about its drawing line; the music
-plays after the caption's pause; and the page animates at a measured rate.
+ends the demo, as do two taps; a missing picture asks about its drawing
+line; the music plays after the caption's pause; where the browser holds
+sound back, the start layer's key or tap starts it and never reaches the
+demo; a page wider than the frame shows it at twice its size between bars,
+and Alt+Enter steps through the modes; the full-screen button leaves the
+keys to the demo; and the page animates at a measured rate.
 
     tests/e2e/web/demo_test.py --page out/web --recorder build/bin/demo-record [unittest options]
 
@@ -710,7 +714,13 @@ class DemoPageTest(unittest.TestCase):
                 self.browser, (x, 2 * CAPTION_TOP, 2 * FRAME_WIDTH, 32))).colours()} == {
                     (255, 255, 255), (0, 0, 0)})
 
-    def test_where_sound_waits_for_a_gesture_the_start_key_starts_it_and_never_reaches_the_demo(self):
+    def test_where_sound_waits_for_a_gesture_a_held_key_starts_it_and_never_reaches_the_demo(self):
+        self.start_through_the_layer("key")
+
+    def test_where_sound_waits_for_a_gesture_a_tap_starts_it_and_never_reaches_the_demo(self):
+        self.start_through_the_layer("tap")
+
+    def start_through_the_layer(self, gesture):
         recording = Run.recorded()
         b, _ = self.open(before_load=MUSIC_PROBE, extra_flags=HELD_SOUND_FLAGS)
         b.wait_until("window.demoStartLayer === true", timeout=FIRST_FRAME_TIMEOUT)
@@ -723,12 +733,16 @@ class DemoPageTest(unittest.TestCase):
         save_screenshot("start.png", capture(b))
 
         # The gesture: a key pressed, held until the demo runs (repeating
-        # there), then released. None of it may reach the demo, whose
-        # first key ends the animation with the prompt.
-        b.key("Space")
-        self.wait_for_caption()
-        b.key("Space", auto_repeat=True)
-        b.key("Space", up=True)
+        # there), then released; or a tap. None of it may reach the demo,
+        # whose first key ends the animation with the prompt.
+        if gesture == "key":
+            b.key("Space")
+            self.wait_for_caption()
+            b.key("Space", auto_repeat=True)
+            b.key("Space", up=True)
+        else:
+            b.tap(FRAME_WIDTH, FRAME_HEIGHT)
+            self.wait_for_caption()
         self.assertTrue(b.evaluate("document.getElementById('start').hidden"))
 
         # The sound started with the gesture, the music after the pause.
