@@ -180,13 +180,16 @@ void graphics_delete_texture(uint32_t name)
 
 bool graphics_upload_texture(const uint8_t* pixels, int32_t width, int32_t height)
 {
-    clear_gl_errors();
     GLuint name = drawing.bound;
     auto size = drawing.sizes.find(name);
     if (size != drawing.sizes.end() && size->second == std::make_pair(width, height)) {
+        // Storage of this size is there, so replacing its pixels cannot
+        // fail; asking for errors would stall the page until the browser's
+        // GPU process had caught up with every command sent.
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-        return glGetError() == GL_NO_ERROR;
+        return true;
     }
+    clear_gl_errors();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  pixels);
     if (glGetError() != GL_NO_ERROR) {
@@ -199,6 +202,8 @@ bool graphics_upload_texture(const uint8_t* pixels, int32_t width, int32_t heigh
 
 int graphics_build_mipmaps(const uint8_t* pixels, int32_t width, int32_t height)
 {
+    // A mipmapped texture is never handed out again for a plain upload.
+    drawing.sizes.erase(drawing.bound);
     clear_gl_errors();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  pixels);
