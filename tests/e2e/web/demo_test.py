@@ -239,11 +239,24 @@ def screen_of(browser):
     return Screen(capture(browser))
 
 
-def strip_of(browser, top, height):
+def strip_of(browser, top, height, left=0):
     """Frame rows top to top + height as the page shows them now, as
-    (r, g, b) sets; a clip costs far less than the whole screen."""
-    image = cdp.decode_png(capture(browser, (0, 2 * top, 2 * FRAME_WIDTH, 2 * height)))
+    (r, g, b) sets, the frame's left edge at page pixel left; a clip costs
+    far less than the whole screen."""
+    image = cdp.decode_png(capture(browser, (left, 2 * top, 2 * FRAME_WIDTH, 2 * height)))
     return {tuple(p[:3]) for p in image.colours()}
+
+
+def wait_for_caption(browser, left=0):
+    """Waits for the caption's row on screen: white text on black, nothing
+    else."""
+    seen = []
+
+    def caption():
+        seen.append(strip_of(browser, CAPTION_TOP, 16, left))
+        return seen[-1] == {(255, 255, 255), (0, 0, 0)}
+    poll(lambda: "the caption (last colours in its row: %s)" % sorted(seen[-1])[:6],
+         FIRST_FRAME_TIMEOUT, caption)
 
 
 class Recording:
@@ -706,14 +719,6 @@ class DemoPageTest(unittest.TestCase):
         self.assertLessEqual(probe["onset"] - looks[-1], 10000, "the music came late")
         self.assert_page_healthy()
 
-    def wait_for_caption(self, clip=None):
-        """Waits for the caption's row: white text on black."""
-        x = clip[0] if clip else 0
-        poll("the caption", FIRST_FRAME_TIMEOUT, lambda: {
-            tuple(p[:3]) for p in cdp.decode_png(capture(
-                self.browser, (x, 2 * CAPTION_TOP, 2 * FRAME_WIDTH, 32))).colours()} == {
-                    (255, 255, 255), (0, 0, 0)})
-
     def test_where_sound_waits_for_a_gesture_a_held_key_starts_it_and_never_reaches_the_demo(self):
         self.start_through_the_layer("key")
 
@@ -737,12 +742,12 @@ class DemoPageTest(unittest.TestCase):
         # whose first key ends the animation with the prompt.
         if gesture == "key":
             b.key("Space")
-            self.wait_for_caption()
+            wait_for_caption(b)
             b.key("Space", auto_repeat=True)
             b.key("Space", up=True)
         else:
             b.tap(FRAME_WIDTH, FRAME_HEIGHT)
-            self.wait_for_caption()
+            wait_for_caption(b)
         self.assertTrue(b.evaluate("document.getElementById('start').hidden"))
 
         # The sound started with the gesture, the music after the pause.
@@ -799,7 +804,7 @@ class DemoPageTest(unittest.TestCase):
         recording = Run.recorded()
         b, _ = self.open(viewport=WIDE_PAGE)
         frame_clip = (BAR, 0, 2 * FRAME_WIDTH, 2 * FRAME_HEIGHT)
-        self.wait_for_caption(frame_clip)
+        wait_for_caption(b, BAR)
         png = capture(b, frame_clip)
         self.assertTrue(CAPTION[0] <= recording.find(Screen(png)) <= CAPTION[1],
                         "the frame between the bars is no recorded caption frame")

@@ -33,7 +33,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import cdp  # noqa: E402
 import demo_test  # noqa: E402
-from demo_test import CAPTION_TOP, FIRST_FRAME_TIMEOUT, poll, serve_module, strip_of  # noqa: E402
+from demo_test import poll, serve_module  # noqa: E402
 
 PROGRAM_FILES = ("demo.js", "demo.wasm", "demo.worker.js")
 MEDIA_FILES = ("zqhoh.png", "zqvari.png", "vornak2.mp3")
@@ -47,7 +47,6 @@ FAIL_TIMEOUT = 30.0  # s, from navigation to the page saying it cannot run
 ISOLATION_TIMEOUT = 30.0  # s, from navigation to the reloaded, isolated page
 
 PROGRESS = re.compile(r"^(\d+\.\d) MB of (\d+\.\d) MB$")
-WHITE, BLACK = (255, 255, 255), (0, 0, 0)
 
 OPTIONS = None  # --page, parsed before unittest sees the rest
 
@@ -145,16 +144,6 @@ class PageTest(unittest.TestCase):
     def text(self, element_id):
         return self.browser.evaluate("document.getElementById('%s').textContent" % element_id)
 
-    def wait_for_caption(self):
-        """The caption's row on screen: white text on black, nothing else."""
-        seen = []
-
-        def caption():
-            seen.append(strip_of(self.browser, CAPTION_TOP, 16))
-            return seen[-1] == {WHITE, BLACK}
-        poll(lambda: "the caption (last colours in its row: %s)" % sorted(seen[-1])[:6],
-             FIRST_FRAME_TIMEOUT, caption)
-
     def assert_running_healthy(self):
         b = self.browser
         self.assertIsNone(b.evaluate("window.demoFailed || null"))
@@ -207,7 +196,7 @@ class PageTest(unittest.TestCase):
         self.assertTrue(any(v < total / 2 for v in values) and any(v > total / 2 for v in values),
                         "the bar was not seen moving: %s" % values)
 
-        self.wait_for_caption()
+        demo_test.wait_for_caption(b)
         self.assertIs(b.evaluate("crossOriginIsolated"), True)
         self.assertEqual(self.text("status"), "")
         self.assert_running_healthy()
@@ -274,7 +263,7 @@ class PageTest(unittest.TestCase):
         b.wait_until("crossOriginIsolated && !!navigator.serviceWorker.controller", timeout=ISOLATION_TIMEOUT)
         self.assertTrue(b.evaluate("navigator.serviceWorker.controller.scriptURL.endsWith('/%s')"
                                    % WORKER_FILE))
-        self.wait_for_caption()
+        demo_test.wait_for_caption(b)
         self.assert_running_healthy()
         # One reload: the page twice, the program once, after isolation.
         self.assertEqual(b.evaluate("performance.getEntriesByType('navigation')[0].type"), "reload")
