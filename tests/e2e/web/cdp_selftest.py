@@ -228,7 +228,7 @@ class WebToolsTest(unittest.TestCase):
             self.assertEqual(headers["Content-Type"], "application/wasm")
             self.assertEqual((headers["Cross-Origin-Opener-Policy"], headers["Cross-Origin-Embedder-Policy"],
                               headers["Cross-Origin-Resource-Policy"], headers["Cache-Control"]),
-                             ("same-origin", "require-corp", "same-origin", "no-cache"))
+                             ("same-origin", "require-corp", "cross-origin", "no-cache"))
             self.assertEqual(get(url, "/page.js")[1]["Content-Type"], "text/javascript")
             for path in ("/../secret.txt", "/%2e%2e/secret.txt", "/..%2fsecret.txt", "/link.txt",
                          "/up/secret.txt"):
