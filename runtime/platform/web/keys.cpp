@@ -8,6 +8,11 @@
 // The browser's own keys (reload, close or open a tab, the address bar,
 // full screen, the developer tools) still reach the program but keep their
 // effect; every other key the program takes is kept from the page.
+//
+// Alt is held exactly when a key event's Alt flag says so: the page misses
+// Alt's own events whenever it gets or loses the focus with Alt down, and
+// the program's Alt+Enter and the browser's full screen (asked for by the
+// same key event) must agree on every press.
 #include "runtime/platform/platform.h"
 #include "runtime/platform/web/web_backend.h"
 
@@ -19,9 +24,9 @@
 #include <string>
 #include <unordered_set>
 
-// The lock keys' state as the last key event saw it, from a listener that
-// sees every key event before the program's: bit 0 Caps Lock, 1 Num Lock,
-// 2 Scroll Lock, 3 set once any event has been seen.
+// The lock keys' and AltGr's state as the last key event saw it, from a
+// listener that sees every key event before the program's: bit 0 Caps Lock,
+// 1 Num Lock, 2 Scroll Lock, 3 set once any event has been seen, 4 AltGr.
 EM_JS(int, web_lock_keys, (), {
     var seen = Module['webLockKeys'];
     return seen === undefined ? 0 : seen;
@@ -36,18 +41,12 @@ EM_JS(void, web_watch_lock_keys, (), {
             return;
         Module['webLockKeys'] = 8 | (event.getModifierState('CapsLock') ? 1 : 0) |
                                 (event.getModifierState('NumLock') ? 2 : 0) |
-                                (event.getModifierState('ScrollLock') ? 4 : 0);
+                                (event.getModifierState('ScrollLock') ? 4 : 0) |
+                                (event.getModifierState('AltGraph') ? 16 : 0);
     }
     ['keydown', 'keyup', 'mousedown'].forEach(function(type) {
         window.addEventListener(type, note, true);
     });
-});
-
-// The whole page goes full screen, so that a message box stays in view.
-EM_JS(void, web_enter_browser_full_screen, (), {
-    var page = document.documentElement;
-    if (!document.fullscreenElement && page.requestFullscreen)
-        page.requestFullscreen().catch(function() {});
 });
 
 namespace {
@@ -98,9 +97,14 @@ struct KeyboardSeen {
 KeyboardSeen seen;
 
 struct KeyState {
+    // The window's callbacks, from web_listen_to_keys on.
+    WindowCallbacks callbacks{};
+    bool listening = false;
     // Keys (by their place on the keyboard) whose press reached the program,
     // so that only their releases follow it.
     std::unordered_set<std::string> delivered;
+    // The Alt keys the program was told are down: left, right.
+    bool alt_told[2] = {false, false};
     // The Pause key's press was Break (Ctrl held), so its release is too.
     bool pause_as_break = false;
     // The Tab key's press was Shift+Tab.
@@ -110,6 +114,26 @@ struct KeyState {
 };
 
 KeyState keys;
+
+// The two Alt keys, by their place and as the program knows them.
+struct AltKey {
+    const char* code;
+    WindowKey key;
+};
+constexpr AltKey alt_keys[2] = {{"AltLeft", WindowKey::left_alt}, {"AltRight", WindowKey::right_alt}};
+
+bool is_alt_key(const EmscriptenKeyboardEvent& event)
+{
+    return std::strcmp(event.code, alt_keys[0].code) == 0 ||
+           std::strcmp(event.code, alt_keys[1].code) == 0;
+}
+
+// Alt as a key event's flag tells it. AltGr, which some systems also flag as
+// Alt, is a level shift on X11 and no Alt.
+bool alt_flag(const EmscriptenKeyboardEvent& event)
+{
+    return event.altKey != 0 && (web_lock_keys() & 16) == 0;
+}
 
 void note_keyboard(const EmscriptenKeyboardEvent& event, bool down)
 {
@@ -132,6 +156,14 @@ void note_keyboard(const EmscriptenKeyboardEvent& event, bool down)
     for (const auto& key : held_keys)
         if (std::strcmp(event.code, key.code) == 0)
             key.held = down;
+    // Every other key's event tells whether an Alt is held, whose own
+    // events may have gone elsewhere: an unseen one counts as the left.
+    if (is_alt_key(event))
+        return;
+    if (!alt_flag(event))
+        seen.left_alt = seen.right_alt = false;
+    else if (!seen.left_alt && !seen.right_alt)
+        seen.left_alt = true;
 }
 
 // X11's Ctrl on a character: the control characters of @ A-Z [ \ ] ^ _ and
@@ -279,14 +311,47 @@ bool is_browser_key(const EmscriptenKeyboardEvent& event)
     return false;
 }
 
+void tell_alt(int which, bool down)
+{
+    keys.callbacks.special_key(alt_keys[which].key, down);
+    keys.alt_told[which] = down;
+}
+
+// Makes the Alt the program holds what the event's flag says: an Alt whose
+// press the page never saw is pressed as the left one, and an Alt released
+// unseen is released. An Alt key's own event tells the program itself,
+// unless it is the release of a press the program never had. True when the
+// program was told something.
+bool follow_alt_flag(const EmscriptenKeyboardEvent& event, bool down)
+{
+    if (is_alt_key(event) && (down || keys.delivered.count(event.code) != 0))
+        return false;
+    bool held = keys.alt_told[0] || keys.alt_told[1];
+    if (alt_flag(event) == held)
+        return false;
+    if (!held) {
+        tell_alt(0, true);
+        return true;
+    }
+    for (int which = 0; which < 2; ++which)
+        if (keys.alt_told[which])
+            tell_alt(which, false);
+    return true;
+}
+
 void deliver(const KeyAction& action, const EmscriptenKeyboardEvent& event, bool down)
 {
-    const WindowCallbacks& callbacks = *web_window_callbacks();
+    const WindowCallbacks& callbacks = keys.callbacks;
     switch (action.kind) {
     case KeyKind::character:
         callbacks.character_key(action.character, modifier_bits(event), down);
         break;
-    case KeyKind::special: callbacks.special_key(action.special, down); break;
+    case KeyKind::special:
+        if (action.special == WindowKey::left_alt || action.special == WindowKey::right_alt)
+            tell_alt(action.special == WindowKey::left_alt ? 0 : 1, down);
+        else
+            callbacks.special_key(action.special, down);
+        break;
     case KeyKind::system: web_queue_system_key(action.system, down); break;
     case KeyKind::none: break;
     }
@@ -297,22 +362,23 @@ EM_BOOL on_key(int event_type, const EmscriptenKeyboardEvent* event, void*)
 {
     bool down = event_type == EMSCRIPTEN_EVENT_KEYDOWN;
     note_keyboard(*event, down);
-    if (web_window_callbacks() == nullptr || web_program_ended())
+    if (!keys.listening || web_program_ended())
         return EM_FALSE;
-    if (down) {
-        // The box on the page takes its keys itself.
-        if (web_message_box_showing())
-            return EM_FALSE;
+    // The box on the page takes its presses itself.
+    if (down && web_message_box_showing())
+        return EM_FALSE;
+    bool told_alt = follow_alt_flag(*event, down);
+    if (down)
         keys.delivered.insert(event->code);
-    } else if (keys.delivered.erase(event->code) == 0) {
-        return EM_FALSE;  // pressed before the program could see it
-    }
+    else if (keys.delivered.erase(event->code) == 0)
+        return told_alt ? EM_TRUE : EM_FALSE;  // pressed before the program could see it
     KeyAction action = key_action(*event, down);
-    // Alt+Enter also asks for the browser's full screen, from inside the
-    // key's own event as the browser demands.
+    // Alt+Enter, which the program now holds Alt for, also asks for the
+    // browser's full screen, from inside the key's own event as the browser
+    // demands.
     if (down && event->repeat == 0 && action.kind == KeyKind::character &&
-        action.character == 13 && event->altKey != 0)
-        web_enter_browser_full_screen();
+        action.character == 13 && alt_flag(*event))
+        web_enter_full_screen();
     deliver(action, *event, down);
     return action.kind != KeyKind::none && !is_browser_key(*event) ? EM_TRUE : EM_FALSE;
 }
@@ -322,7 +388,7 @@ EM_BOOL on_key(int event_type, const EmscriptenKeyboardEvent* event, void*)
 // The page's zooming and scrolling by touch stay off the screen.
 EM_BOOL on_touch(int event_type, const EmscriptenTouchEvent* event, void*)
 {
-    if (web_window_callbacks() == nullptr || web_program_ended() || web_message_box_showing())
+    if (!keys.listening || web_program_ended() || web_message_box_showing())
         return EM_TRUE;
     bool starting = event_type == EMSCRIPTEN_EVENT_TOUCHSTART;
     int remaining = 0;
@@ -332,14 +398,16 @@ EM_BOOL on_touch(int event_type, const EmscriptenTouchEvent* event, void*)
     if (starting == keys.tap_held || (!starting && remaining > 0))
         return EM_TRUE;
     keys.tap_held = starting;
-    web_window_callbacks()->character_key(web_tap_character, 0, starting);
+    keys.callbacks.character_key(web_tap_character, 0, starting);
     return EM_TRUE;
 }
 
 }  // namespace
 
-void web_listen_to_keys()
+void web_listen_to_keys(const WindowCallbacks& callbacks)
 {
+    keys.callbacks = callbacks;
+    keys.listening = true;
     web_watch_lock_keys();
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_key);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_key);

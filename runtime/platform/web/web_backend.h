@@ -1,5 +1,5 @@
 // What the browser backend's files share among themselves: the canvas, the
-// window's callbacks, the keys the window system hands over, the message
+// browser's full screen, the keys the window system hands over, the message
 // boxes that hold the keys, and the program's end. Nothing outside
 // platform/web includes this.
 //
@@ -14,14 +14,17 @@
 inline constexpr char web_screen[] = "#screen";
 inline constexpr char web_canvas[] = "#canvas";
 
-// The window's callbacks; null before window_set_callbacks.
-const WindowCallbacks* web_window_callbacks();
-
 // The key a tap on the screen gives: Space.
 inline constexpr unsigned char web_tap_character = ' ';
 
-// Starts taking keys from the page, and taps on its screen.
-void web_listen_to_keys();
+// Starts taking keys from the page, and taps on its screen, for the window's
+// callbacks.
+void web_listen_to_keys(const WindowCallbacks& callbacks);
+
+// The browser's full screen: asked for from inside a key's own event (the
+// only place the browser grants it), and left, also before it is granted.
+void web_enter_full_screen();
+void web_leave_full_screen();
 
 // Queues a key for window_system_poll.
 void web_queue_system_key(WindowSystemKey key, bool down);

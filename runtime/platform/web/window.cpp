@@ -8,7 +8,9 @@
 // callback reports, whatever size the program asks for. The canvas inside it
 // holds only the frame, at the frame's own size; the browser's compositor
 // scales it to the place the presenter gives it, so each frame costs one
-// upload and one unscaled draw of its own pixels.
+// upload and one unscaled draw of its own pixels. A place a few device
+// pixels larger than a whole multiple of the frame shows it at that
+// multiple, so that its pixels are all one size.
 #include "runtime/platform/window_backend.h"
 
 #include "runtime/platform/platform.h"
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 // The canvas at its place on the screen, in CSS pixels, scaled by the
 // browser with the nearest pixel or smoothly.
@@ -32,13 +35,6 @@ EM_JS(void, web_place_canvas, (double left, double top, double width, double hei
     style.imageRendering = smooth ? 'auto' : 'pixelated';
 });
 
-// Browser full screen needs a user's gesture, so only a key handler can ask
-// for it; leaving it needs none.
-EM_JS(void, web_leave_browser_full_screen, (), {
-    if (document.fullscreenElement && document.exitFullscreen)
-        document.exitFullscreen().catch(function() {});
-});
-
 // Marked once, when the first frame reaches the canvas, in the page's own
 // timeline (milliseconds from navigation), where a benchmark or a test can
 // read it.
@@ -48,6 +44,13 @@ EM_JS(void, web_mark_first_frame, (), {
 });
 
 namespace {
+
+// How much larger than a whole multiple of the frame, in device pixels each
+// way, a place with square pixels may be and still show the frame at that
+// multiple. A page's size is seldom a multiple to the pixel, and a border of
+// a few black pixels shows far less than a column of frame pixels one wider
+// than the rest.
+constexpr int whole_multiple_slack = 4;
 
 struct WebWindow {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
@@ -137,12 +140,31 @@ const char* on_leaving_page(int, const void*, void*)
 
 // Mouse events feed nothing in this runtime; they are left to the page.
 
-}  // namespace
-
-const WindowCallbacks* web_window_callbacks()
+// The place (inclusive corners, device pixels) shrunk to the largest whole
+// multiple of the frame within whole_multiple_slack of it, centred in it,
+// when its pixels are square: its sizes are the frame's times one scale, to
+// within the pixel either side may have been rounded by. Any other place
+// stays as it is.
+void snap_to_whole_multiple(int place[4], int frame_width, int frame_height)
 {
-    return window.callbacks_set ? &window.callbacks : nullptr;
+    if (frame_width <= 0 || frame_height <= 0)
+        return;
+    long long width = place[2] - place[0] + 1;
+    long long height = place[3] - place[1] + 1;
+    if (std::llabs(width * frame_height - height * frame_width) >= frame_width + frame_height)
+        return;
+    long long multiple = std::min(width / frame_width, height / frame_height);
+    long long spare_x = width - multiple * frame_width;
+    long long spare_y = height - multiple * frame_height;
+    if (multiple < 1 || spare_x > whole_multiple_slack || spare_y > whole_multiple_slack)
+        return;
+    place[0] += static_cast<int>(spare_x / 2);
+    place[1] += static_cast<int>(spare_y / 2);
+    place[2] = place[0] + static_cast<int>(multiple * frame_width) - 1;
+    place[3] = place[1] + static_cast<int>(multiple * frame_height) - 1;
 }
+
+}  // namespace
 
 // The title stays the page's, which names the program. Multisampling is never
 // asked of the browser: the frame is one axis-aligned quad on whole pixels,
@@ -175,7 +197,7 @@ void window_set_callbacks(const WindowCallbacks& given)
 {
     window.callbacks = given;
     window.callbacks_set = true;
-    web_listen_to_keys();
+    web_listen_to_keys(given);
     emscripten_set_beforeunload_callback(nullptr, on_leaving_page);
 }
 
@@ -200,7 +222,7 @@ void window_run_loop()
 void window_resize(int32_t, int32_t)
 {
     window.resize_asked = true;
-    web_leave_browser_full_screen();
+    web_leave_full_screen();
 }
 
 // The canvas already fills the page. The browser's own full screen needs a
@@ -230,11 +252,12 @@ bool window_place_frame(int32_t left, int32_t top, int32_t right, int32_t bottom
         window.frame_height = frame_height;
     }
     int place[4] = {left, top, right, bottom};
+    snap_to_whole_multiple(place, frame_width, frame_height);
     if (!window.placed || smooth != window.smooth ||
         !std::equal(place, place + 4, window.place)) {
         double ratio = emscripten_get_device_pixel_ratio();
-        web_place_canvas(left / ratio, top / ratio, (right - left + 1) / ratio,
-                         (bottom - top + 1) / ratio, smooth ? 1 : 0);
+        web_place_canvas(place[0] / ratio, place[1] / ratio, (place[2] - place[0] + 1) / ratio,
+                         (place[3] - place[1] + 1) / ratio, smooth ? 1 : 0);
         std::copy(place, place + 4, window.place);
         window.smooth = smooth;
         window.placed = true;

@@ -6,8 +6,10 @@ ends the demo, as do two taps; a missing picture asks about its drawing
 line; the music plays after the caption's pause; where the browser holds
 sound back, the start layer's key or tap starts it and never reaches the
 demo; a page wider than the frame shows it at twice its size between bars,
-and Alt+Enter steps through the modes; the full-screen button leaves the
-keys to the demo; and the page animates at a measured rate.
+and Alt+Enter steps through the modes, also when its Alt was pressed before
+the page had the focus; a page a few pixels larger than twice the frame
+shows it at exactly twice its size; the full-screen button leaves the keys
+to the demo; and the page animates at a measured rate.
 
     tests/e2e/web/demo_test.py --page out/web --recorder build/bin/demo-record [unittest options]
 
@@ -84,6 +86,26 @@ HELD_SOUND_FLAGS = ("--autoplay-policy=document-user-activation-required",)
 # bars of 160 pixels either side.
 WIDE_PAGE = (1600, 960)
 BAR = (WIDE_PAGE[0] - 2 * FRAME_WIDTH) // 2
+# Alt+Enter's steps on the wide page from square pixels: smoothed, a window
+# (the frame 1:1 at the top left), stretched, stretched smoothed, and back to
+# square pixels. Each: the canvas's place (left, top, width and height in
+# CSS pixels, its own size, how the browser scales it), and whether the
+# browser is in full screen, which only the window is not.
+ALT_ENTER_STEPS = [
+    ([BAR, 0, 1280, 960, 640, 480, "auto"], True),
+    ([0, 0, 640, 480, 640, 480, "pixelated"], False),
+    ([0, 0, WIDE_PAGE[0], WIDE_PAGE[1], 640, 480, "pixelated"], True),
+    ([0, 0, WIDE_PAGE[0], WIDE_PAGE[1], 640, 480, "auto"], True),
+    ([BAR, 0, 1280, 960, 640, 480, "pixelated"], True),
+]
+# Pages a few pixels larger than twice the frame, and the canvas's box on
+# them: the frame at exactly twice its size, centred. Last a page far from
+# any multiple, which the frame fills between bars as on any other.
+PAGE_FITS = [
+    ((1281, 961), [0, 0, 1280, 960]),
+    ((1283, 963), [1, 1, 1280, 960]),
+    ((1500, 1000), [84, 0, 1333, 1000]),
+]
 
 # Taps what reaches the speakers, set up before the page's own scripts so it
 # cannot miss the start: every node connected to an AudioContext's output is
@@ -455,12 +477,17 @@ class DemoPageTest(unittest.TestCase):
         if before_load:
             browser.send("Page.addScriptToEvaluateOnNewDocument", {"source": before_load})
         if viewport:
-            browser.send("Emulation.setDeviceMetricsOverride", {
-                "width": viewport[0], "height": viewport[1], "deviceScaleFactor": 1, "mobile": False})
+            self.set_viewport(browser, viewport)
         started = time.monotonic()
         browser.navigate(url)
         self.browser = browser
         return browser, started
+
+    def set_viewport(self, browser, size):
+        """The page's viewport (width, height) in CSS pixels, one device
+        pixel each."""
+        browser.send("Emulation.setDeviceMetricsOverride", {
+            "width": size[0], "height": size[1], "deviceScaleFactor": 1, "mobile": False})
 
     def close_browser(self, browser):
         browser.close()
@@ -482,17 +509,19 @@ class DemoPageTest(unittest.TestCase):
         self.assertEqual(len(marks), 1, "the first frame is marked once")
         return marks[0]
 
-    def wait_for_animation(self):
-        """Waits for phase 1's green over the top strip: the animation runs."""
+    def wait_for_animation(self, left=0):
+        """Waits for phase 1's green over the top strip, the frame's left edge
+        at page pixel left: the animation runs."""
         poll("a phase-1 screen", FIRST_FRAME_TIMEOUT + SCREEN_TIMEOUT,
-             lambda: phase1_background(strip_of(self.browser, 0, TOP_STRIP)))
+             lambda: phase1_background(strip_of(self.browser, 0, TOP_STRIP, left)))
 
-    def wait_for_prompt(self):
-        """The screen with the prompt, once the bottom row shows it."""
+    def wait_for_prompt(self, left=0):
+        """The screen with the prompt, once the bottom row shows it, the
+        frame's left edge at page pixel left."""
         faults = []
 
         def prompted():
-            screen = screen_of(self.browser)
+            screen = Screen(capture(self.browser, (left, 0, 2 * FRAME_WIDTH, 2 * FRAME_HEIGHT)))
             faults.append(prompt_fault(screen))
             return screen if faults[-1] == "" else None
         return poll(lambda: "the prompt (last screen: %s)" % faults[-1], SCREEN_TIMEOUT, prompted)
@@ -814,24 +843,69 @@ class DemoPageTest(unittest.TestCase):
         # The canvas holds the frame's own pixels; the browser scales them.
         self.assertEqual(self.canvas_place(), [BAR, 0, 1280, 960, 640, 480, "pixelated"])
 
-        # Alt+Enter's steps from square pixels: smoothed, a window (the
-        # frame 1:1 at the top left), stretched, stretched smoothed, and
-        # back to square pixels.
-        expected = [
-            [BAR, 0, 1280, 960, 640, 480, "auto"],
-            [0, 0, 640, 480, 640, 480, "pixelated"],
-            [0, 0, WIDE_PAGE[0], WIDE_PAGE[1], 640, 480, "pixelated"],
-            [0, 0, WIDE_PAGE[0], WIDE_PAGE[1], 640, 480, "auto"],
-            [BAR, 0, 1280, 960, 640, 480, "pixelated"],
-        ]
-        for step, place in enumerate(expected, 1):
+        def alt_enter():
             b.key("Alt")
             b.press("Return")
             b.key("Alt", up=True)
+        self.step_through_the_modes(alt_enter)
+        self.assert_page_healthy()
+
+    def step_through_the_modes(self, alt_enter):
+        """Alt+Enter as alt_enter() gives it, once for each of the wide
+        page's ALT_ENTER_STEPS, each from outside the browser's full screen:
+        each press shows the next mode, in full screen but for the window."""
+        b = self.browser
+        for step, (place, full_screen) in enumerate(ALT_ENTER_STEPS, 1):
+            alt_enter()
             seen = []
             poll(lambda: "Alt+Enter %d: %s, last %s" % (step, place, seen[-1]), SCREEN_TIMEOUT,
                  lambda: seen.append(self.canvas_place()) or seen[-1] == place)
-            b.evaluate("document.fullscreenElement ? document.exitFullscreen() : null", await_promise=True)
+            if full_screen:
+                b.wait_until("!!document.fullscreenElement", timeout=SCREEN_TIMEOUT)
+                b.evaluate("document.exitFullscreen()", await_promise=True)
+            else:
+                # A request the key made is withdrawn, not granted later.
+                time.sleep(SETTLE)
+                self.assertIs(b.evaluate("!!document.fullscreenElement"), False,
+                              "Alt+Enter %d: full screen in a window" % step)
+
+    def test_alt_enter_whose_alt_was_held_before_the_page_had_the_focus_steps_the_modes_too(self):
+        recording = Run.recorded()
+        b, _ = self.open(viewport=WIDE_PAGE)
+        self.wait_for_animation(BAR)
+        # Enter's events say Alt is held, but Alt's own press went elsewhere.
+        self.step_through_the_modes(lambda: b.press("Return", modifiers=("Alt",)))
+        # None of the Enters reached the demo: it animates on, no prompt.
+        self.assertIsNone(b.evaluate("window.demoEnded || null"))
+        screen = Screen(capture(b, (BAR, 0, 2 * FRAME_WIDTH, 2 * FRAME_HEIGHT)))
+        number = recording.find(screen)
+        self.assertTrue(ANIMATION[0] <= number <= ANIMATION[1],
+                        "not an animation frame (%d); prompt: %s" % (number, prompt_fault(screen) or "shown"))
+        # Enter without Alt's flag is the demo's key again, Alt released.
+        b.press("Return")
+        self.wait_for_prompt(BAR)
+        self.assertEqual(self.canvas_place(), ALT_ENTER_STEPS[-1][0])
+        self.assertIs(b.evaluate("!!document.fullscreenElement"), False)
+        self.assert_page_healthy()
+
+    def test_a_page_a_few_pixels_off_a_multiple_of_the_frame_shows_it_at_that_multiple(self):
+        recording = Run.recorded()
+        b, _ = self.open(viewport=PAGE_FITS[0][0])
+        wait_for_caption(b)
+        for page, box in PAGE_FITS:
+            self.set_viewport(b, page)
+            place = box + [640, 480, "pixelated"]
+            seen = []
+            poll(lambda: "page %dx%d: canvas %s, last %s" % (page + (place, seen[-1])), SCREEN_TIMEOUT,
+                 lambda: seen.append(self.canvas_place()) or seen[-1] == place)
+            if box[2:] != [2 * FRAME_WIDTH, 2 * FRAME_HEIGHT]:
+                continue
+            # Every frame pixel is one 2x2 block, from the box's corner on:
+            # the screen there is a recorded frame.
+            screens = []
+            poll(lambda: "page %dx%d: a recorded frame at %s (%d uneven blocks)"
+                 % (page + (box, screens[-1].uneven_blocks)), SCREEN_TIMEOUT,
+                 lambda: screens.append(Screen(capture(b, box))) or recording.find(screens[-1]))
         self.assert_page_healthy()
 
     def test_presented_frame_rate(self):
