@@ -149,7 +149,7 @@ elseif(RUNTIME_PLATFORM STREQUAL "web")
     -sENVIRONMENT=web,worker -sFORCE_FILESYSTEM=1
     -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
     -lhtml5 -lGL -lopenal)
-  set(PLATFORM_PROGRAM_PAGE_FILES web/index.html web/page.js web/page.css web/isolation.js)
+  set(PLATFORM_PROGRAM_PAGE_FILES web/index.html web/page.js web/media_limits.js web/page.css web/isolation.js)
   set(PLATFORM_AUDIO_LOOPBACK OFF)
   # GoogleTest compiled for wasm from Debian's googletest sources; the test
   # programs run under node with main on a worker (so the node thread stays

@@ -3,13 +3,36 @@
 // them. The program's threads share memory, which browsers grant only to
 // such a page. page.js registers it when the page comes without isolation
 // and reloads once, so that this worker serves the page from then on.
+//
+// A host often serves other pages beside the demo's folder, or later in its
+// place. Those are none of this worker's business: it rewrites only the
+// demo's own files, and once the demo's page is gone from the host (a 404
+// or 410 for it) it unregisters itself, so that nothing of the demo stays
+// between the browser and the host.
 'use strict';
 
 var ADDED_HEADERS = [
   ['Cross-Origin-Opener-Policy', 'same-origin'],
   ['Cross-Origin-Embedder-Policy', 'require-corp'],
-  ['Cross-Origin-Resource-Policy', 'same-origin']
+  // Cross-origin, so that an isolated page on another site can embed the
+  // demo in an iframe; the files are public anyway.
+  ['Cross-Origin-Resource-Policy', 'cross-origin']
 ];
+
+// The demo's files, by their names in the worker's folder ('' is the folder
+// itself, which serves index.html).
+var DEMO_FILES = ['', 'index.html', 'page.js', 'media_limits.js', 'page.css', 'demo.js', 'demo.wasm',
+                  'demo.worker.js', 'zqhoh.png', 'zqvari.png', 'vornak2.mp3'];
+var PAGE_FILES = ['', 'index.html'];
+
+// The name of url in the worker's folder, or null for a URL outside it.
+function nameInFolder(url) {
+  var scope = self.registration.scope;
+  var path = url.split('#')[0].split('?')[0];
+  if (path.indexOf(scope) !== 0)
+    return null;
+  return path.slice(scope.length);
+}
 
 // In charge at once, not only once every tab of an older version has gone:
 // the page waits for this before it reloads.
@@ -36,15 +59,46 @@ function isolated(response) {
   });
 }
 
+function pageGone(response) {
+  return response.status === 404 || response.status === 410;
+}
+
+function leave() {
+  console.log('isolation.js: the demo\'s page is gone from this host; unregistering.');
+  return self.registration.unregister();
+}
+
+// Another page of the host is being opened: is the demo still there?
+function checkDemoStillThere() {
+  return fetch(self.registration.scope + 'index.html', { method: 'HEAD', cache: 'no-store' })
+    .then(function (response) {
+      if (pageGone(response))
+        return leave();
+    }).catch(function () {
+      // Offline or refused: no proof that the demo is gone.
+    });
+}
+
 self.addEventListener('fetch', function (event) {
   var request = event.request;
-  // Other sites' files keep their own headers (and must allow being
-  // embedded themselves); the browser answers these as if we were absent.
-  if (new URL(request.url).origin !== self.location.origin)
+  var name = nameInFolder(request.url);
+  // Other sites' files, and the host's other pages and files, keep their
+  // own headers; the browser answers them as if this worker were absent.
+  if (name === null || DEMO_FILES.indexOf(name) < 0) {
+    if (name !== null && request.mode === 'navigate')
+      event.waitUntil(checkDemoStillThere());
     return;
+  }
   // A request the browser only means to answer from its cache would fail
   // if passed to fetch from here.
   if (request.cache === 'only-if-cached' && request.mode !== 'same-origin')
     return;
-  event.respondWith(fetch(request).then(isolated));
+  var opensPage = request.mode === 'navigate' && PAGE_FILES.indexOf(name) >= 0;
+  event.respondWith(fetch(request).then(function (response) {
+    if (opensPage && pageGone(response)) {
+      event.waitUntil(leave());
+      return response;
+    }
+    return isolated(response);
+  }));
 });

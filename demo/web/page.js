@@ -14,8 +14,12 @@
 // program could not run, or stopped on an error the browser caught. Every
 // line the program writes goes to the console, as do the message boxes
 // shown ("Message box: TITLE: TEXT") and answered ("Message box answered:
-// Yes"), the end, and media files the server did not have. While loading,
-// #loading shows, with #loading-bar and #loading-text ("1.2 MB of 2.5 MB").
+// Yes"), the end, and media files the server did not have or that the
+// page left out because the program would refuse them ("NAME: ...; left
+// out"). While loading, #loading shows, with #loading-bar and #loading-text
+// ("1.2 MB of 2.5 MB"); a load that stops moving is told in #status. Only
+// errors from the program's own code end the show: other scripts' errors
+// (an extension's, an embedding page's) leave it running.
 // window.demoStartLayer is true once #start has been shown, and
 // window.demoStarted once the program has been started.
 'use strict';
@@ -28,6 +32,11 @@ var Module = (function () {
   var ANSWER_OK = 1;
   var ANSWER_YES = 2;
   var ANSWER_NO = 3;
+
+  // The script runs: the word that it did not is not needed.
+  var scriptLate = document.getElementById('script-late');
+  if (scriptLate)
+    scriptLate.remove();
 
   var canvas = document.getElementById('canvas');
   // Keys go to the program from anywhere on the page; the screen keeps the
@@ -157,21 +166,36 @@ var Module = (function () {
   module.onAbort = function (what) {
     fail('The demo stopped on an error: ' + what);
   };
-  // A worker's trap (a division by zero, memory gone) reaches the page as an
-  // uncaught error.
+  // A trap of the program (a division by zero, memory gone), on the page's
+  // thread or relayed from one of its workers, reaches the page as an
+  // uncaught error from the program's own code. Other scripts' errors (a
+  // browser extension's, those of a page that embeds this one) are theirs:
+  // the demo goes on.
+  var programScripts = [];
+
+  function programError(event) {
+    if (typeof WebAssembly === 'object' && event.error instanceof WebAssembly.RuntimeError)
+      return true;
+    var file = event.filename || '';
+    return file.indexOf('wasm://') === 0 || programScripts.indexOf(file) >= 0;
+  }
+
   window.addEventListener('error', function (event) {
-    fail('The demo stopped on an error: ' + event.message);
+    if (programError(event))
+      fail('The demo stopped on an error: ' + event.message);
   });
 
   // Each media file is written into the virtual file system before main
-  // starts; a file the server does not have is left out, and the program
-  // reports it missing as it would on a desktop.
+  // starts; a file the server does not have, or one the program would
+  // refuse (mediaLimit), is left out, and the program reports it missing
+  // as it would on a desktop.
   var media = [];  // {name, bytes}
 
   function writeMedia() {
     module.FS.mkdir(programFolder);
     media.forEach(function (file) {
-      module.FS.writeFile(programFolder + '/' + file.name, file.bytes);
+      // The file system keeps the loaded array as the file: no copy.
+      module.FS.writeFile(programFolder + '/' + file.name, file.bytes, { canOwn: true });
     });
     media = [];
   }
@@ -227,11 +251,34 @@ var Module = (function () {
 
   // -- What the browser must offer -----------------------------------------
 
+  var ISOLATION_HEADERS = '"Cross-Origin-Opener-Policy: same-origin" and ' +
+    '"Cross-Origin-Embedder-Policy: require-corp"';
   var HEADERS_ADVICE = 'The server must send every file with the headers ' +
-    '"Cross-Origin-Opener-Policy: same-origin" and "Cross-Origin-Embedder-Policy: ' +
-    'require-corp" (tools/web/serve.py does), or let the page\'s service worker ' +
-    '(isolation.js, beside index.html) add them, which browsers allow over https ' +
+    ISOLATION_HEADERS + ' (serve.py in this folder does), or let the page\'s service ' +
+    'worker (isolation.js, beside index.html) add them, which browsers allow over https ' +
     'and on localhost only.';
+  var SHARED_MEMORY = 'so the browser withholds the shared memory (SharedArrayBuffer) ' +
+    'that the demo\'s WebAssembly threads need.';
+
+  function embedded() {
+    try {
+      return window.self !== window.top;
+    } catch (error) {
+      return true;  // a frame may be kept from even looking at its top
+    }
+  }
+
+  // Why the page is not isolated, in words: an embedding page decides that
+  // for the frame it embeds, and nothing this page does can change it.
+  function notIsolated(advice) {
+    if (embedded())
+      return 'this page is embedded in another page (in a frame) that does not give it ' +
+        'cross-origin isolation, ' + SHARED_MEMORY + ' The embedding page must itself be ' +
+        'served with the headers ' + ISOLATION_HEADERS + ', and embed the demo with ' +
+        '<iframe allow="cross-origin-isolated">.';
+    return 'this page is not cross-origin isolated, ' + SHARED_MEMORY + ' ' +
+      (advice || HEADERS_ADVICE);
+  }
 
   function hasWebGL2() {
     var context = document.createElement('canvas').getContext('webgl2');
@@ -263,9 +310,7 @@ var Module = (function () {
     if (!hasWebGL2())
       wanting.push('this browser offers no WebGL 2, which the demo draws with.');
     if (!window.crossOriginIsolated)
-      wanting.push('this page is not cross-origin isolated, so the browser withholds the ' +
-                   'shared memory (SharedArrayBuffer) that the demo\'s WebAssembly threads need. ' +
-                   HEADERS_ADVICE);
+      wanting.push(notIsolated());
     else if (typeof WebAssembly === 'object' && !hasSharedWasmMemory())
       wanting.push('this browser has no WebAssembly threads (shared WebAssembly memory).');
     return wanting;
@@ -309,19 +354,47 @@ var Module = (function () {
     });
   }
 
-  // Resolves true if the page is reloading into isolation, false if it
-  // cannot be had that way.
+  var JAVASCRIPT_TYPES = /^(text|application)\/(javascript|ecmascript|x-javascript)\s*(;|$)/i;
+
+  // Why the service worker could not be had, in words, asked of the server
+  // once registering it failed.
+  function workerRefused() {
+    return fetch('isolation.js', { method: 'HEAD', cache: 'no-store' }).then(function (response) {
+      var type = response.headers.get('Content-Type') || '';
+      if (!response.ok)
+        return 'The page\'s service worker, isolation.js, is not on the server (' +
+          response.status + ' ' + response.statusText + '): publish the whole folder, or ' +
+          'have the server send every file with the headers ' + ISOLATION_HEADERS + '.';
+      if (!JAVASCRIPT_TYPES.test(type))
+        return 'The server sends the page\'s service worker, isolation.js, as "' +
+          (type || 'no type') + '", and browsers run a service worker only from a file ' +
+          'sent as JavaScript ("text/javascript"). The server must send .js files as ' +
+          'text/javascript, or send every file with the headers ' + ISOLATION_HEADERS + '.';
+      return null;
+    }).catch(function () {
+      return null;
+    });
+  }
+
+  // Resolves {reloading: true} if the page is reloading into isolation,
+  // else {advice} with what the server must do, in words (null: the usual).
   function isolateThroughServiceWorker() {
-    if (reloadedForIsolation() || !('serviceWorker' in navigator) || !window.isSecureContext)
-      return Promise.resolve(false);
+    if (reloadedForIsolation() || !('serviceWorker' in navigator))
+      return Promise.resolve({ advice: null });
+    if (!window.isSecureContext)
+      return Promise.resolve({
+        advice: 'The page came over plain http, where browsers run no service worker ' +
+          '(isolation.js) to add them: serve it over https, or have the server send every ' +
+          'file with the headers ' + ISOLATION_HEADERS + '.'
+      });
     return navigator.serviceWorker.register('isolation.js').then(activated).then(function () {
       sessionStorage.setItem(RELOAD_MARK, '1');
       console.log('Reloading the page for cross-origin isolation through isolation.js.');
       window.location.reload();
-      return true;
+      return { reloading: true };
     }).catch(function (error) {
       console.warn('isolation.js: ' + error);
-      return false;
+      return workerRefused().then(function (advice) { return { advice: advice }; });
     });
   }
 
@@ -412,6 +485,27 @@ var Module = (function () {
   var loadingBar = document.getElementById('loading-bar');
   var loadingText = document.getElementById('loading-text');
 
+  // A load whose bytes stop coming is said to have stalled, rather than
+  // waited out in silence; it goes on if they come again.
+  var STALL_SECONDS = 10;
+  var STALLED = 'The demo\'s files stopped arriving (nothing came for ' + STALL_SECONDS +
+    ' s): the connection or the server may have stalled. Reload the page to try again.';
+  var stallTimer = 0;
+
+  function loadingMoved() {
+    clearTimeout(stallTimer);
+    if (status.textContent === STALLED)
+      say('Loading the demo\u2026');
+    stallTimer = setTimeout(function () {
+      if (!window.demoFailed && !window.demoEnded)
+        say(STALLED);
+    }, STALL_SECONDS * 1000);
+  }
+
+  function loadingEnded() {
+    clearTimeout(stallTimer);
+  }
+
   function megabytes(bytes) {
     return (bytes / 1e6).toFixed(1) + ' MB';
   }
@@ -425,6 +519,7 @@ var Module = (function () {
     var total = null;
 
     function show() {
+      loadingMoved();
       if (total !== null) {
         loadingBar.max = total;
         loadingBar.value = Math.min(loaded, total);
@@ -457,37 +552,89 @@ var Module = (function () {
           return { name: names[i], error: response.error ||
                    response.status + ' ' + response.statusText };
         }
-        var reader = response.body.getReader();
-        var chunks = [];
-        var size = 0;
-        function next() {
-          return reader.read().then(function (step) {
-            if (step.done)
-              return;
-            chunks.push(step.value);
-            size += step.value.length;
-            loaded += step.value.length;
-            show();
-            return next();
-          });
-        }
-        return next().then(function () {
-          var bytes = new Uint8Array(size);
-          var at = 0;
-          chunks.forEach(function (chunk) {
-            bytes.set(chunk, at);
-            at += chunk.length;
-          });
-          return { name: names[i], bytes: bytes };
-        });
+        return read(names[i], response);
       }));
     });
+
+    // One file's bytes, held once: in an array of the announced size, or,
+    // without one, in an array grown by doubling. A media file is dropped,
+    // its download cancelled, as soon as its announced size, its bytes so
+    // far or its first bytes show that the program would refuse it; the
+    // array of its announced size is made only once its first bytes have
+    // passed.
+    function read(name, response) {
+      var length = response.headers.get('Content-Length');
+      var announced = length !== null && !response.headers.get('Content-Encoding') ?
+        Number(length) : null;
+      var isMedia = mediaFiles.indexOf(name) >= 0;
+      var limit = isMedia ? DemoMediaLimits.limit(name, null) : { bytes: Infinity };
+      var head = new Uint8Array(DemoMediaLimits.HEAD_BYTES);
+      var headSize = 0;
+      var reader = response.body.getReader();
+      var bytes = new Uint8Array(0);
+      var size = 0;
+
+      function leaveOut() {
+        reader.cancel().catch(function () {});
+        if (total !== null)
+          total -= announced - size;
+        show();
+        return { name: name, error: limit.why + '; left out' };
+      }
+
+      function tooLarge(more) {
+        return Math.max(announced || 0, size + more) > limit.bytes;
+      }
+
+      function hold(chunk) {
+        var needed = size + chunk.length;
+        if (needed > bytes.length) {
+          var headKnown = !isMedia || headSize === DemoMediaLimits.HEAD_BYTES;
+          var grown = new Uint8Array(headKnown && announced !== null && needed <= announced ?
+                                     announced : Math.max(needed, 2 * bytes.length));
+          grown.set(bytes.subarray(0, size));
+          bytes = grown;
+        }
+        bytes.set(chunk, size);
+        size = needed;
+        loaded += chunk.length;
+        show();
+      }
+
+      function next() {
+        return reader.read().then(function (step) {
+          if (step.done) {
+            if (isMedia && headSize < DemoMediaLimits.HEAD_BYTES) {
+              limit = DemoMediaLimits.limit(name, head.subarray(0, headSize));
+              if (tooLarge(0))
+                return leaveOut();
+            }
+            return { name: name, bytes: size === bytes.length ? bytes : bytes.subarray(0, size) };
+          }
+          var chunk = step.value;
+          if (isMedia && headSize < DemoMediaLimits.HEAD_BYTES) {
+            var part = chunk.subarray(0, DemoMediaLimits.HEAD_BYTES - headSize);
+            head.set(part, headSize);
+            headSize += part.length;
+            if (headSize === DemoMediaLimits.HEAD_BYTES)
+              limit = DemoMediaLimits.limit(name, head);
+          }
+          if (tooLarge(chunk.length))
+            return leaveOut();
+          hold(chunk);
+          return next();
+        });
+      }
+
+      return tooLarge(0) ? leaveOut() : next();
+    }
   }
 
   function start() {
     var programFiles = ['demo.js', 'demo.wasm', 'demo.worker.js'];
     return fetchAll(programFiles.concat(mediaFiles)).then(function (files) {
       loading.hidden = true;
+      loadingEnded();
       var program = {};
       files.forEach(function (file) {
         if (programFiles.indexOf(file.name) < 0) {
@@ -508,14 +655,35 @@ var Module = (function () {
       });
     }).catch(function (error) {
       loading.hidden = true;
+      loadingEnded();
       fail('The demo cannot run here: ' + (error && error.message || error));
     });
   }
 
+  // Every WebAssembly module begins with these bytes. A publishing tool that
+  // compressed demo.wasm in place, without the server saying so, hands the
+  // browser something else.
+  var WASM_MAGIC = [0x00, 0x61, 0x73, 0x6d];
+
+  function damagedProgram(bytes) {
+    var compressed = bytes.length >= 2 && bytes[0] === 0x1f && bytes[1] === 0x8b;
+    return 'demo.wasm is ' + (compressed ? 'compressed (gzip)' : 'compressed or damaged') +
+      ': it does not begin as a WebAssembly program does. Publish the file as the build ' +
+      'made it; a server that compresses it must say so with a "Content-Encoding" header, ' +
+      'so that the browser unpacks it.';
+  }
+
   function runProgram(program) {
+    var wasm = program['demo.wasm'];
+    if (!WASM_MAGIC.every(function (byte, i) { return wasm[i] === byte; })) {
+      fail('The demo cannot run here: ' + damagedProgram(wasm));
+      return;
+    }
     say('Starting the demo\u2026');
     window.demoStarted = true;
-    fullScreenButton.hidden = false;
+    // Where the browser does not allow full screen (an iframe without
+    // allow="fullscreen", say), a button for it would do nothing.
+    fullScreenButton.hidden = !document.fullscreenEnabled;
     screen.focus();
     // The program runs from the bytes loaded here, none of its files
     // fetched a second time: the wasm handed over as it is, the scripts
@@ -523,6 +691,7 @@ var Module = (function () {
     module.wasmBinary = program['demo.wasm'];
     var scriptUrl = URL.createObjectURL(new Blob([program['demo.js']], { type: 'text/javascript' }));
     var workerUrl = URL.createObjectURL(new Blob([program['demo.worker.js']], { type: 'text/javascript' }));
+    programScripts.push(scriptUrl, workerUrl);
     module.mainScriptUrlOrBlob = scriptUrl;
     module.locateFile = function (path) {
       return path === 'demo.worker.js' ? workerUrl : path;
@@ -533,17 +702,45 @@ var Module = (function () {
     document.body.appendChild(script);
   }
 
+  // -- Keys that scroll, and coming back -----------------------------------
+
+  // This page never scrolls, but one that embeds it would, on the keys the
+  // demo takes as its own. A button of a message box keeps its Space.
+  var SCROLL_KEYS = [' ', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight',
+                     'PageUp', 'PageDown', 'Home', 'End'];
+  window.addEventListener('keydown', function (event) {
+    if (SCROLL_KEYS.indexOf(event.key) < 0)
+      return;
+    if (event.key === ' ' && event.target instanceof HTMLButtonElement)
+      return;
+    event.preventDefault();
+  }, true);
+
+  // Leaving the page ended the demo; a browser that kept the page to show it
+  // again when the visitor comes back would show that end. Coming back
+  // starts the demo afresh, as a reload does.
+  window.addEventListener('pageshow', function (event) {
+    if (event.persisted)
+      window.location.reload();
+  });
+
   var soundAllowed = null;
+  say('Loading the demo\u2026');
   var wanting = missing();
-  if (wanting.length === 0) {
+  if (window.location.protocol === 'file:') {
+    // Nothing else matters until a server sends the page.
+    fail('The demo cannot run here: this page was opened as a file, and browsers run the ' +
+         'demo only when a web server sends it. Open it through one: for example, run ' +
+         '"python3 serve.py" in this folder and open the address it prints.');
+  } else if (wanting.length === 0) {
     reloadedForIsolation();  // isolated: a later failure may try again
     soundAllowed = probeSound();
     start();
-  } else if (!window.crossOriginIsolated && wanting.length === 1) {
+  } else if (!window.crossOriginIsolated && wanting.length === 1 && !embedded()) {
     say('Loading the demo\u2026 (asking for cross-origin isolation)');
-    isolateThroughServiceWorker().then(function (reloading) {
-      if (!reloading)
-        cannotRun(wanting);
+    isolateThroughServiceWorker().then(function (outcome) {
+      if (!outcome.reloading)
+        cannotRun([notIsolated(outcome.advice)]);
     });
   } else {
     cannotRun(wanting);
