@@ -920,6 +920,22 @@ class DemoPageTest(unittest.TestCase):
         self.assert_page_healthy()
 
 
+def run_cases(argv, close):
+    """Runs the cases of the file started (__main__) with unittest's options
+    argv, then close(), which ends every browser and server; a terminated
+    run still ends them. Returns the exit status."""
+    def interrupted(signum, frame):
+        raise KeyboardInterrupt("signal %d" % signum)
+    signal.signal(signal.SIGTERM, interrupted)
+    started = time.monotonic()
+    try:
+        program = unittest.main(module="__main__", argv=[sys.argv[0]] + argv, exit=False, verbosity=2)
+    finally:
+        close()
+    log("took %.0f s" % (time.monotonic() - started))
+    return 0 if program.result.wasSuccessful() else 1
+
+
 def main():
     global OPTIONS
     parser = argparse.ArgumentParser(add_help=False)
@@ -932,17 +948,7 @@ def main():
         if not os.path.isfile(path):
             parser.error("missing: %s" % path)
 
-    # A terminated run still ends its browsers and servers.
-    def interrupted(signum, frame):
-        raise KeyboardInterrupt("signal %d" % signum)
-    signal.signal(signal.SIGTERM, interrupted)
-    started = time.monotonic()
-    try:
-        program = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2)
-    finally:
-        Run.close()
-    log("took %.0f s" % (time.monotonic() - started))
-    return 0 if program.result.wasSuccessful() else 1
+    return run_cases(rest, Run.close)
 
 
 if __name__ == "__main__":

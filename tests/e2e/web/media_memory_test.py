@@ -20,11 +20,9 @@ import json
 import os
 import re
 import shutil
-import signal
 import struct
 import sys
 import tempfile
-import time
 import unittest
 import zlib
 
@@ -255,17 +253,7 @@ def main():
         if not os.path.isfile(os.path.join(OPTIONS.page, name)):
             parser.error("missing: %s" % os.path.join(OPTIONS.page, name))
 
-    # A terminated run still ends its browsers and servers.
-    def interrupted(signum, frame):
-        raise KeyboardInterrupt("signal %d" % signum)
-    signal.signal(signal.SIGTERM, interrupted)
-    started = time.monotonic()
-    try:
-        program = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2)
-    finally:
-        Run.close()
-    log("took %.0f s" % (time.monotonic() - started))
-    return 0 if program.result.wasSuccessful() else 1
+    return demo_test.run_cases(rest, Run.close)
 
 
 if __name__ == "__main__":

@@ -23,11 +23,9 @@ import http.server
 import os
 import re
 import shutil
-import signal
 import sys
 import tempfile
 import threading
-import time
 import unittest
 
 sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
@@ -594,17 +592,7 @@ def main():
         if not os.path.isfile(os.path.join(OPTIONS.page, name)):
             parser.error("missing: %s" % os.path.join(OPTIONS.page, name))
 
-    # A terminated run still ends its browsers and servers.
-    def interrupted(signum, frame):
-        raise KeyboardInterrupt("signal %d" % signum)
-    signal.signal(signal.SIGTERM, interrupted)
-    started = time.monotonic()
-    try:
-        program = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2)
-    finally:
-        Run.close()
-    log("took %.0f s" % (time.monotonic() - started))
-    return 0 if program.result.wasSuccessful() else 1
+    return demo_test.run_cases(rest, Run.close)
 
 
 if __name__ == "__main__":
