@@ -13,6 +13,7 @@
 #include "runtime/image/image_store.h"
 #include "runtime/image/load_image.h"
 #include "runtime/image/put_image.h"
+#include "support/bench_inputs.h"
 
 #include <benchmark/benchmark.h>
 #include <hwy/targets.h>
@@ -35,11 +36,7 @@ DemoImages set_up_screen(benchmark::State& state, bool vectors)
     if (vectors)
         state.SetLabel(hwy::TargetName(vector_blend_target()));
     core.reset();
-    image_store.reset();
-    prepare_image_store();
-    create_startup_images();
-    select_screen(new_image(640, 480, 32, new_image_mode_given), 0, 0, 0, 0,
-                  select_screen_first_given);
+    fresh_demo_screen();
     std::string assets = DEMO_ASSETS_DIR;
     DemoImages images;
     images.main_picture = load_image(*make_temporary(assets + "/zqhoh.png"), 32, 1);

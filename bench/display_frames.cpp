@@ -11,6 +11,7 @@
 #include "runtime/display/texture.h"
 #include "runtime/display/window.h"
 #include "runtime/image/image_store.h"
+#include "support/bench_inputs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,8 +33,7 @@ ImageRecord* demo_screen()
         ImageHandle handle = new_image(640, 480, 32, new_image_mode_given);
         select_screen(handle, 0, 0, 0, 0, select_screen_first_given);
         screen = display_record();
-        for (int32_t i = 0; i < 640 * 480; ++i)
-            screen->words()[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+        fill_varied(screen->words(), 640 * 480);
         presentation.auto_display = 0;
     }
     return screen;

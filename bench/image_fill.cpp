@@ -7,6 +7,7 @@
 #include "runtime/image/colour.h"
 #include "runtime/image/draw.h"
 #include "runtime/image/image_store.h"
+#include "support/bench_inputs.h"
 
 #include <benchmark/benchmark.h>
 #include <hwy/targets.h>
@@ -20,23 +21,9 @@ namespace {
 constexpr int width = 640;
 constexpr int height = 480;
 
-ImageHandle demo_screen()
-{
-    image_store.reset();
-    prepare_image_store();
-    create_startup_images();
-    ImageHandle screen = new_image(width, height, 32, new_image_mode_given);
-    select_screen(screen, 0, 0, 0, 0, select_screen_first_given);
-    // A varied picture under the box, as after a few frames of phase 2.
-    uint32_t* pixels = destination_record()->words();
-    for (int i = 0; i < width * height; ++i)
-        pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
-    return screen;
-}
-
 void box(benchmark::State& state, bool vectors)
 {
-    demo_screen();
+    varied_demo_screen();
     blend_tables.vector_rows = vectors;
     if (vectors)
         state.SetLabel(hwy::TargetName(vector_blend_target()));
@@ -63,7 +50,7 @@ BENCHMARK(demo_box_tables);
 
 void demo_clear(benchmark::State& state)
 {
-    demo_screen();
+    varied_demo_screen();
     uint32_t green = make_rgb(0, 128, 0, 0, 0);
     for (auto _ : state) {
         clear_screen(0, green, clear_colour_given);
@@ -76,7 +63,7 @@ BENCHMARK(demo_clear);
 #ifdef HAVE_PIXMAN
 void pixman_box(benchmark::State& state)
 {
-    demo_screen();
+    varied_demo_screen();
     pixman_image_t* target = pixman_image_create_bits(
         PIXMAN_a8r8g8b8, width, height, destination_record()->words(), width * 4);
     pixman_color_t black4 = {0, 0, 0, 4 * 257};

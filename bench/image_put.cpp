@@ -9,6 +9,7 @@
 #include "runtime/image/draw.h"
 #include "runtime/image/image_store.h"
 #include "runtime/image/put_image.h"
+#include "support/bench_inputs.h"
 
 #include <benchmark/benchmark.h>
 #include <hwy/targets.h>
@@ -24,22 +25,6 @@ namespace {
 constexpr int width = 640;
 constexpr int height = 480;
 
-// An opaque middle fading to transparent corners, as the demo's pictures.
-ImageHandle soft_picture(int32_t w, int32_t h)
-{
-    ImageHandle picture = new_image(w, h, 32, new_image_mode_given);
-    uint32_t* pixels = image_store.slot(-picture).words();
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) {
-            double dx = (x + 0.5) / w * 2 - 1;
-            double dy = (y + 0.5) / h * 2 - 1;
-            double r = std::sqrt(dx * dx + dy * dy);
-            uint32_t alpha = r < 0.7 ? 255 : r > 1.0 ? 0 : uint32_t((1.0 - r) / 0.3 * 255);
-            pixels[y * w + x] = alpha << 24 | uint32_t(x * 2) << 16 | uint32_t(y) << 8 | 0x40;
-        }
-    return picture;
-}
-
 struct Scene {
     ImageHandle screen;
     ImageHandle picture;
@@ -47,12 +32,8 @@ struct Scene {
 
 Scene demo_scene(int32_t w, int32_t h)
 {
-    image_store.reset();
-    prepare_image_store();
-    create_startup_images();
     Scene scene;
-    scene.screen = new_image(width, height, 32, new_image_mode_given);
-    select_screen(scene.screen, 0, 0, 0, 0, select_screen_first_given);
+    scene.screen = fresh_demo_screen();
     clear_screen(0, make_rgb(0, 90, 0, 0, 0), clear_colour_given);
     scene.picture = soft_picture(w, h);
     return scene;

@@ -1,17 +1,58 @@
-# Debian source packages for the cross builds' libraries, fetched through a
-# private apt folder and checked against the archive's signed indexes and
+# What the cross builds' dependency scripts share: their messages, their
+# clean-up, the build machine's packages, the licence texts, and Debian's
+# source packages for their libraries, fetched through a private apt folder
+# and checked against the archive's signed indexes and
 # tools/windows/sources.lock. Sourced by tools/windows/build_dependencies.sh
 # and tools/web/build_dependencies.sh, which share the checked files in
-# $cache/sources.
+# $cache/sources. Both scripts' cache keys hash this file: a change here
+# builds new prefixes.
 #
 # The sourcing script defines:
-#   log, die       its messages (to stderr; die ends it)
+#   log_tag        the word its messages start with
 #   lock_lines     the lock lines it builds from: package version file sha256
 #   cache          the cache folder
-#   cleanup_paths  an array of folders it removes however it ends
 #   extra_suite    a suite whose sources are wanted beside the stable
 #                  release's own, or empty
 #   sources_tag    a word naming its temporary folders
+#
+# Sourcing defines log and die (messages to stderr; die ends the script) and
+# cleanup_paths, an array of folders removed however the script ends.
+
+log() { echo "[$log_tag] $*" >&2; }
+die() { log "error: $*"; exit 1; }
+
+cleanup_paths=()
+remove_cleanup_paths() {
+  local path
+  for path in "${cleanup_paths[@]}"; do rm -rf -- "$path"; done
+}
+trap remove_cleanup_paths EXIT
+
+# Installs whichever of PACKAGES are missing when running as root; otherwise
+# names them and stops.
+ensure_packages() {  # ensure_packages PACKAGES...
+  local missing=() package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+      missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  [ "$(id -u)" -eq 0 ] || die "missing packages; install them with: sudo apt-get install -y ${missing[*]}"
+  log "installing: ${missing[*]}"
+  apt-get update -q >&2
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
+}
+
+# Copies a library's licence texts into PREFIX/share/licenses/PACKAGE; the
+# FILES that SOURCE_DIR lacks are skipped, but at least one must be there.
+install_licences() {  # install_licences PREFIX PACKAGE SOURCE_DIR FILES...
+  local prefix=$1 package=$2 dir=$3 file; shift 3
+  mkdir -p "$prefix/share/licenses/$package"
+  for file in "$@"; do
+    [ -f "$dir/$file" ] && cp "$dir/$file" "$prefix/share/licenses/$package/$(basename "$file")"
+  done
+  [ -n "$(ls "$prefix/share/licenses/$package")" ] || die "$package: no licence text found"
+}
 
 # The deb-src twin of every deb entry this system has, with the extra suite
 # beside the stable release's own suite. No archive is named here: the

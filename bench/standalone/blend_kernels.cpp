@@ -13,11 +13,12 @@
 #include "runtime/image/image_store.h"
 #include "runtime/image/pixel_rows.h"
 #include "runtime/image/put_image.h"
+#include "support/bench_inputs.h"
 
 #include <hwy/targets.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -26,35 +27,6 @@ namespace {
 
 constexpr int width = 640;
 constexpr int height = 480;
-
-// An opaque middle fading to transparent corners, as the demo's pictures.
-ImageHandle soft_picture(int32_t w, int32_t h)
-{
-    ImageHandle picture = new_image(w, h, 32, new_image_mode_given);
-    uint32_t* pixels = image_store.slot(-picture).words();
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) {
-            double dx = (x + 0.5) / w * 2 - 1;
-            double dy = (y + 0.5) / h * 2 - 1;
-            double r = std::sqrt(dx * dx + dy * dy);
-            uint32_t alpha = r < 0.7 ? 255 : r > 1.0 ? 0 : uint32_t((1.0 - r) / 0.3 * 255);
-            pixels[y * w + x] = alpha << 24 | uint32_t(x * 2) << 16 | uint32_t(y) << 8 | 0x40;
-        }
-    return picture;
-}
-
-// A 640x480 screen with a varied picture on it, as after a few frames.
-void demo_screen()
-{
-    image_store.reset();
-    prepare_image_store();
-    create_startup_images();
-    ImageHandle screen = new_image(width, height, 32, new_image_mode_given);
-    select_screen(screen, 0, 0, 0, 0, select_screen_first_given);
-    uint32_t* pixels = destination_record()->words();
-    for (int i = 0; i < width * height; ++i)
-        pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
-}
 
 // Nanoseconds per call of the fastest batch.
 double time_per_call(const std::function<void()>& call)
@@ -97,7 +69,7 @@ void compare(const char* name, int64_t pixels, const std::function<void()>& call
 // The alpha-4 black box that fades phase 2.
 void demo_box()
 {
-    demo_screen();
+    varied_demo_screen();
     const uint32_t black4 = make_rgba(0, 0, 0, 4, 0, 0);
     compare("demo_box", int64_t(width) * height,
             [&] { draw_line(0, 0, 640, 480, black4, 2, 0, 9); });
@@ -106,7 +78,7 @@ void demo_box()
 // The 107x139 picture put unscaled, doubled and halved.
 void put_107x139(const char* name, double scale)
 {
-    demo_screen();
+    varied_demo_screen();
     const ImageHandle picture = soft_picture(107, 139);
     const int32_t w = int32_t(107 * scale), h = int32_t(139 * scale);
     compare(name, int64_t(w) * h, [&] {

@@ -8,9 +8,9 @@
 #
 # The sources are the ones pinned in tools/windows/sources.lock: one list of
 # versions and SHA-256 for every build made from Debian's sources. The prefix
-# is keyed by the lock lines of the packages built here, this script and the
-# toolchain (emcc --version and the packages behind it): a change to any of
-# them builds a new prefix. It is built in a temporary folder and renamed into
+# is keyed by the lock lines of the packages built here, this script, the
+# shared tools/debian_sources.sh and the toolchain (emcc --version and the
+# packages behind it): a change to any of them builds a new prefix. It is built in a temporary folder and renamed into
 # place, so an interrupted build leaves no prefix.
 #
 # Everything is a static library compiled with -pthread: wasm-ld refuses to
@@ -33,29 +33,9 @@ TOOLCHAIN_PACKAGES=(emscripten clang-14 lld-14 llvm-14 binaryen cmake)
 # Debian's emcc finds Debian's JavaScript modules only through NODE_PATH.
 export NODE_PATH=/usr/share/nodejs
 
-log() { echo "[web deps] $*" >&2; }
-die() { log "error: $*"; exit 1; }
-
-# Folders removed however the script ends.
-cleanup_paths=()
-cleanup() {
-  local path
-  for path in "${cleanup_paths[@]}"; do rm -rf -- "$path"; done
-}
-trap cleanup EXIT
-
-ensure_packages() {
-  local missing=() package
-  for package in "${PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-      missing+=("$package")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  [ "$(id -u)" -eq 0 ] || die "missing packages; install them with: sudo apt-get install -y ${missing[*]}"
-  log "installing: ${missing[*]}"
-  apt-get update -q >&2
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
-}
+log_tag="web deps"
+# shellcheck source=../debian_sources.sh
+. "$root/tools/debian_sources.sh"
 
 cache_key() {
   local version
@@ -88,8 +68,6 @@ lock_lines() {
 # No suite beyond the stable release's own is needed here.
 extra_suite=
 sources_tag=web
-# shellcheck source=../debian_sources.sh
-. "$root/tools/debian_sources.sh"
 
 # ---------------------------------------------------------------------------
 # Building
@@ -123,15 +101,6 @@ build_all() {  # build_all FINAL_PREFIX WORK
     step "$name" env DESTDIR="$destdir" cmake --install "$work/build-$name"
   }
 
-  licences() {  # licences PACKAGE SOURCE_DIR files...
-    local package=$1 dir=$2 file; shift 2
-    mkdir -p "$out/share/licenses/$package"
-    for file in "$@"; do
-      [ -f "$dir/$file" ] && cp "$dir/$file" "$out/share/licenses/$package/$(basename "$file")"
-    done
-    [ -n "$(ls "$out/share/licenses/$package")" ] || die "$package: no licence text found"
-  }
-
   local t0=$SECONDS t
 
   # Configured as a cross build: otherwise configure runs its test programs,
@@ -148,7 +117,7 @@ build_all() {  # build_all FINAL_PREFIX WORK
       CFLAGS="$cflags" &&
     step speexdsp nice -n 19 emmake make -j$jobs &&
     step speexdsp make install DESTDIR="$destdir")
-  licences speexdsp "$src/speexdsp" COPYING debian/copyright
+  install_licences "$out" speexdsp "$src/speexdsp" COPYING debian/copyright
   log "speexdsp: $((SECONDS - t)) s"
 
   # Only the decoding library, with the portable C decoder. Its config.sub
@@ -166,7 +135,7 @@ build_all() {  # build_all FINAL_PREFIX WORK
     step mpg123 ./libtool --mode=install install -c src/libmpg123/libmpg123.la "$out/lib" &&
     step mpg123 cp src/libmpg123/mpg123.h "$src/mpg123/src/libmpg123/fmt123.h" "$out/include/" &&
     step mpg123 cp libmpg123.pc "$out/lib/pkgconfig/")
-  licences mpg123 "$src/mpg123" COPYING debian/copyright
+  install_licences "$out" mpg123 "$src/mpg123" COPYING debian/copyright
   log "mpg123: $((SECONDS - t)) s"
 
   # CMake's size checks run through emcc and come out wrong (sizeof(size_t)
@@ -180,7 +149,7 @@ build_all() {  # build_all FINAL_PREFIX WORK
     -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF -DHAVE_SIZE_T=TRUE -DSIZE_T=4 \
     -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4 -DCMAKE_INSTALL_DOCDIR=share/doc/libjpeg-turbo \
     -DCMAKE_INSTALL_LIBDIR="$prefix/lib"
-  licences libjpeg-turbo "$src/libjpeg-turbo" LICENSE.md README.ijg debian/copyright
+  install_licences "$out" libjpeg-turbo "$src/libjpeg-turbo" LICENSE.md README.ijg debian/copyright
   log "libjpeg-turbo: $((SECONDS - t)) s"
 
   # The library reports the targets it was compiled for as the supported
@@ -191,7 +160,7 @@ build_all() {  # build_all FINAL_PREFIX WORK
   cmake_build highway "$src/highway" -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF \
     -DHWY_ENABLE_TESTS=OFF -DHWY_ENABLE_EXAMPLES=OFF -DHWY_ENABLE_CONTRIB=OFF -DHWY_ENABLE_INSTALL=ON \
     -DCMAKE_CXX_FLAGS="-pthread -msimd128" -DCMAKE_C_FLAGS="-pthread -msimd128"
-  licences highway "$src/highway" LICENSE debian/copyright
+  install_licences "$out" highway "$src/highway" LICENSE debian/copyright
   log "highway: $((SECONDS - t)) s"
 
   # LodePNG: Debian's library is lodepng.cpp compiled alone.
@@ -202,7 +171,7 @@ build_all() {  # build_all FINAL_PREFIX WORK
     step lodepng nice -n 19 em++ $cflags -c lodepng.cpp -o lodepng.o &&
     step lodepng emar rcs "$out/lib/liblodepng.a" lodepng.o &&
     step lodepng cp lodepng.h "$out/include/")
-  licences lodepng "$src/lodepng" LICENSE debian/copyright
+  install_licences "$out" lodepng "$src/lodepng" LICENSE debian/copyright
   log "lodepng: $((SECONDS - t)) s"
 
   # stb: Debian's Makefile copies each header to a .c compiled with its
@@ -216,7 +185,7 @@ build_all() {  # build_all FINAL_PREFIX WORK
   step libstb nice -n 19 make -C "$src/libstb" -j$jobs CC=emcc AR=emar \
     CFLAGS="$cflags -fwrapv -include string.h" \
     PREFIX="$prefix" DESTDIR="$destdir" LIBDIR=lib MULTIARCH= libstb.a install-static install-header
-  licences libstb "$src/libstb" LICENSE debian/copyright
+  install_licences "$out" libstb "$src/libstb" LICENSE debian/copyright
   log "stb: $((SECONDS - t)) s"
 
   # libjpeg-turbo's command-line programs are not needed in a browser.
@@ -275,7 +244,7 @@ main() {
     "") ;;
     *) die "usage: $0 [--where]" ;;
   esac
-  ensure_packages
+  ensure_packages "${PACKAGES[@]}"
   local key prefix work
   key=$(cache_key)
   prefix=$cache/web-$key

@@ -9,9 +9,10 @@
 #                                                 names, read from the signed indexes
 #
 # The prefix is keyed by sources.lock (versions and SHA-256 of every source
-# file), this script, the toolchain file and the compilers' package versions:
-# a change to any of them builds a new prefix. It is built in a temporary
-# folder and renamed into place, so an interrupted build leaves no prefix.
+# file), this script, the shared tools/debian_sources.sh, the toolchain file
+# and the compilers' package versions: a change to any of them builds a new
+# prefix. It is built in a temporary folder and renamed into place, so an
+# interrupted build leaves no prefix.
 #
 # Linking: OpenAL Soft and libmpg123 are LGPL and come as DLLs, so a user can
 # replace them; everything else is a static library.
@@ -32,29 +33,9 @@ PACKAGES=(
   mingw-w64-tools nasm wine wine64 dpkg-dev cmake make xz-utils
 )
 
-log() { echo "[windows deps] $*" >&2; }
-die() { log "error: $*"; exit 1; }
-
-# Folders removed however the script ends.
-cleanup_paths=()
-cleanup() {
-  local path
-  for path in "${cleanup_paths[@]}"; do rm -rf -- "$path"; done
-}
-trap cleanup EXIT
-
-ensure_packages() {
-  local missing=() package
-  for package in "${PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-      missing+=("$package")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  [ "$(id -u)" -eq 0 ] || die "missing packages; install them with: sudo apt-get install -y ${missing[*]}"
-  log "installing: ${missing[*]}"
-  apt-get update -q >&2
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
-}
+log_tag="windows deps"
+# shellcheck source=../debian_sources.sh
+. "$root/tools/debian_sources.sh"
 
 cache_key() {
   {
@@ -72,8 +53,6 @@ cache_key() {
 lock_lines() { grep -v '^[[:space:]]*\(#\|$\)' "$lock"; }
 
 sources_tag=windows
-# shellcheck source=../debian_sources.sh
-. "$root/tools/debian_sources.sh"
 
 # Lock lines for the versions sources.lock names, from the signed indexes:
 # the files needed are the .dsc and the files it lists, or, where the archive
@@ -123,34 +102,25 @@ build_all() {  # build_all FINAL_PREFIX WORK
       { tail -30 "$work/$name.log" >&2; die "$name: install failed"; }
   }
 
-  licences() {  # licences PACKAGE SOURCE_DIR files...
-    local package=$1 dir=$2 file; shift 2
-    mkdir -p "$out/share/licenses/$package"
-    for file in "$@"; do
-      [ -f "$dir/$file" ] && cp "$dir/$file" "$out/share/licenses/$package/$(basename "$file")"
-    done
-    [ -n "$(ls "$out/share/licenses/$package")" ] || die "$package: no licence text found"
-  }
-
   local t0=$SECONDS
   unpack freeglut "$src/freeglut"
   cmake_build freeglut "$src/freeglut" -DFREEGLUT_BUILD_SHARED_LIBS=OFF \
     -DFREEGLUT_BUILD_STATIC_LIBS=ON -DFREEGLUT_BUILD_DEMOS=OFF
-  licences freeglut "$src/freeglut" COPYING debian/copyright
+  install_licences "$out" freeglut "$src/freeglut" COPYING debian/copyright
 
   unpack glew "$src/glew"
   cmake_build glew "$src/glew/build/cmake" -DBUILD_SHARED_LIBS=OFF -DBUILD_UTILS=OFF
-  licences glew "$src/glew" LICENSE.txt debian/copyright
+  install_licences "$out" glew "$src/glew" LICENSE.txt debian/copyright
 
   unpack libjpeg-turbo "$src/libjpeg-turbo"
   cmake_build libjpeg-turbo "$src/libjpeg-turbo" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
     -DWITH_TURBOJPEG=OFF -DWITH_SIMD=1 -DCMAKE_INSTALL_DOCDIR=share/doc/libjpeg-turbo
-  licences libjpeg-turbo "$src/libjpeg-turbo" LICENSE.md README.ijg debian/copyright
+  install_licences "$out" libjpeg-turbo "$src/libjpeg-turbo" LICENSE.md README.ijg debian/copyright
 
   unpack highway "$src/highway"
   cmake_build highway "$src/highway" -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF \
     -DHWY_ENABLE_TESTS=OFF -DHWY_ENABLE_EXAMPLES=OFF -DHWY_ENABLE_CONTRIB=OFF -DHWY_ENABLE_INSTALL=ON
-  licences highway "$src/highway" LICENSE debian/copyright
+  install_licences "$out" highway "$src/highway" LICENSE debian/copyright
 
   unpack openal-soft "$src/openal-soft"
   cmake_build openal-soft "$src/openal-soft" -DLIBTYPE=SHARED -DALSOFT_UTILS=OFF \
@@ -158,7 +128,7 @@ build_all() {  # build_all FINAL_PREFIX WORK
     -DALSOFT_REQUIRE_WASAPI=ON -DALSOFT_BACKEND_WAVE=ON -DALSOFT_INSTALL_CONFIG=OFF \
     -DALSOFT_INSTALL_HRTF_DATA=OFF -DALSOFT_INSTALL_AMBDEC_PRESETS=OFF \
     -DALSOFT_UPDATE_BUILD_VERSION=OFF -DCMAKE_SHARED_LINKER_FLAGS="$dll_ldflags"
-  licences openal-soft "$src/openal-soft" COPYING BSD-3Clause LICENSE-pffft
+  install_licences "$out" openal-soft "$src/openal-soft" COPYING BSD-3Clause LICENSE-pffft
 
   unpack speexdsp "$src/speexdsp"
   log "building speexdsp"
@@ -168,7 +138,7 @@ build_all() {  # build_all FINAL_PREFIX WORK
       --disable-shared --disable-examples CFLAGS="-O2 -g" &&
     nice -n 19 make -j$jobs && make install DESTDIR="$destdir") >"$work/speexdsp.log" 2>&1 ||
     { tail -30 "$work/speexdsp.log" >&2; die "speexdsp: build failed"; }
-  licences speexdsp "$src/speexdsp" COPYING debian/copyright
+  install_licences "$out" speexdsp "$src/speexdsp" COPYING debian/copyright
 
   # Only the decoding library: no player, no output library, no modules.
   unpack mpg123 "$src/mpg123"
@@ -183,7 +153,7 @@ build_all() {  # build_all FINAL_PREFIX WORK
     cp src/libmpg123/mpg123.h "$src/mpg123/src/libmpg123/fmt123.h" "$out/include/" &&
     cp libmpg123.pc "$out/lib/pkgconfig/") >"$work/mpg123.log" 2>&1 ||
     { tail -30 "$work/mpg123.log" >&2; die "mpg123: build failed"; }
-  licences mpg123 "$src/mpg123" COPYING debian/copyright
+  install_licences "$out" mpg123 "$src/mpg123" COPYING debian/copyright
 
   # LodePNG: Debian's library is lodepng.cpp compiled alone.
   unpack lodepng "$src/lodepng"
@@ -191,7 +161,7 @@ build_all() {  # build_all FINAL_PREFIX WORK
   (cd "$src/lodepng" && nice -n 19 $host-g++-posix -O2 -g -c lodepng.cpp -o lodepng.o &&
     $host-ar rcs "$out/lib/liblodepng.a" lodepng.o && cp lodepng.h "$out/include/") \
     >"$work/lodepng.log" 2>&1 || { tail -30 "$work/lodepng.log" >&2; die "lodepng: build failed"; }
-  licences lodepng "$src/lodepng" LICENSE debian/copyright
+  install_licences "$out" lodepng "$src/lodepng" LICENSE debian/copyright
 
   # stb: Debian's Makefile builds every implementation into one library and
   # installs the headers under include/stb/, as on Linux.
@@ -200,7 +170,7 @@ build_all() {  # build_all FINAL_PREFIX WORK
   nice -n 19 make -C "$src/libstb" -j$jobs CC=$host-gcc-posix AR=$host-ar CFLAGS="-O2 -g -fwrapv" \
     PREFIX="$prefix" DESTDIR="$destdir" LIBDIR=lib MULTIARCH= libstb.a install-static install-header \
     >"$work/libstb.log" 2>&1 || { tail -30 "$work/libstb.log" >&2; die "stb: build failed"; }
-  licences libstb "$src/libstb" LICENSE debian/copyright
+  install_licences "$out" libstb "$src/libstb" LICENSE debian/copyright
 
   # libjpeg-turbo's command-line tools are not needed; the DLLs ship
   # without their debugging sections.
@@ -229,7 +199,7 @@ main() {
     "") ;;
     *) die "usage: $0 [--where | --lock]" ;;
   esac
-  ensure_packages
+  ensure_packages "${PACKAGES[@]}"
   local key prefix work
   key=$(cache_key)
   prefix=$cache/win64-$key

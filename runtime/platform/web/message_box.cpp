@@ -14,12 +14,12 @@
 // everything that touches the page on the main thread.
 #include "runtime/platform/platform.h"
 #include "runtime/platform/web/web_backend.h"
+#include "runtime/platform/window_setup_wait.h"
 
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/threading.h>
 
-#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -43,9 +43,10 @@ namespace {
 enum PageAnswer { page_ok = 1, page_yes = 2, page_no = 3 };
 
 struct WebMessageBoxes {
+    // As on the desktop, no box goes up before the window has first been drawn.
+    WindowSetupWait setup;
     std::mutex lock;  // guards what follows but `showing`
-    std::condition_variable changed;  // an answer, the set-up's end, or dismissal
-    std::atomic<bool> setup_in_progress{false};
+    std::condition_variable changed;  // an answer, or dismissal
     bool dismissed = false;
     int last_id = 0;
     // The boxes threads wait on, by id, with their answer once there is one.
@@ -104,12 +105,6 @@ MessageBoxAnswer page_answer(int answer)
     }
 }
 
-// As on the desktop, no box goes up before the window has first been drawn.
-void wait_for_window_setup(std::unique_lock<std::mutex>& guard)
-{
-    boxes.changed.wait(guard, [] { return !boxes.setup_in_progress || boxes.dismissed; });
-}
-
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void web_message_box_answered(int id, int answer)
@@ -132,18 +127,12 @@ bool web_message_box_showing()
 // The main thread's set-up is the window's, which cannot wait for itself.
 void window_setup_began()
 {
-    std::lock_guard<std::mutex> guard(boxes.lock);
-    boxes.setup_in_progress = true;
+    boxes.setup.began();
 }
 
-// Called at every drawing of the window; only the first finds work.
 void window_setup_finished()
 {
-    if (!boxes.setup_in_progress.load())
-        return;
-    std::lock_guard<std::mutex> guard(boxes.lock);
-    boxes.setup_in_progress = false;
-    boxes.changed.notify_all();
+    boxes.setup.finished();
 }
 
 void dismiss_message_boxes()
@@ -153,6 +142,7 @@ void dismiss_message_boxes()
         boxes.dismissed = true;
         boxes.changed.notify_all();
     }
+    boxes.setup.release_for_good();
     auto take_down = [] {
         boxes.showing = 0;
         web_page_dismiss_message_boxes();
@@ -185,8 +175,8 @@ MessageBoxAnswer show_message_box(const std::string& title, const std::string& t
         return MessageBoxAnswer::ok;
     }
 
+    boxes.setup.wait();
     std::unique_lock<std::mutex> guard(boxes.lock);
-    wait_for_window_setup(guard);
     if (boxes.dismissed)
         return MessageBoxAnswer::dismissed;
     int id = ++boxes.last_id;

@@ -10,6 +10,7 @@
 // Threads: any; the fork handlers run on the thread showing the box and in
 // its helper.
 #include "runtime/platform/platform.h"
+#include "runtime/platform/window_setup_wait.h"
 
 #include <SDL.h>
 
@@ -21,21 +22,17 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdio>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace {
 
 struct X11MessageBoxes {
-    std::mutex lock;  // guards everything below but the atomics
-    // Set while the main thread sets up the window; the id is that thread's,
-    // so a box it shows itself (a failed driver start) never waits on itself.
-    std::atomic<bool> setup_in_progress{false};
-    std::atomic<std::thread::id> setup_thread{};
-    std::condition_variable setup_over;  // the set-up finished, or dismissed
+    std::mutex lock;  // guards everything below but the atomics and `setup`
+    // A helper forked while the main thread loads the graphics driver could
+    // inherit the driver's locks and hang.
+    WindowSetupWait setup;
     // Set once by dismiss_message_boxes; never cleared.
     std::atomic<bool> dismissed{false};
     std::once_flag fork_handlers_installed;
@@ -116,41 +113,23 @@ void forget_own_helpers()
     own_helpers.clear();
 }
 
-// The window's first drawing ends the set-up: the main thread gets there
-// unless it is stuck in the driver, and a helper forked before then could
-// inherit the driver's locks and hang, so there is no time limit.
-void wait_for_window_setup()
-{
-    if (std::this_thread::get_id() == boxes.setup_thread.load())
-        return;
-    std::unique_lock<std::mutex> guard(boxes.lock);
-    boxes.setup_over.wait(guard, [] { return !boxes.setup_in_progress || boxes.dismissed.load(); });
-}
-
 }  // namespace
 
 void window_setup_began()
 {
-    boxes.setup_thread = std::this_thread::get_id();
-    std::lock_guard<std::mutex> guard(boxes.lock);
-    boxes.setup_in_progress = true;
+    boxes.setup.began();
 }
 
-// Called at every drawing of the window; only the first finds work.
 void window_setup_finished()
 {
-    if (!boxes.setup_in_progress.load())
-        return;
-    std::lock_guard<std::mutex> guard(boxes.lock);
-    boxes.setup_in_progress = false;
-    boxes.setup_over.notify_all();
+    boxes.setup.finished();
 }
 
 void dismiss_message_boxes()
 {
     std::lock_guard<std::mutex> guard(boxes.lock);
     boxes.dismissed = true;
-    boxes.setup_over.notify_all();
+    boxes.setup.release_for_good();
     for (pid_t helper : boxes.helpers)
         kill(helper, SIGKILL);
 }
@@ -182,7 +161,7 @@ MessageBoxAnswer show_message_box(const std::string& title, const std::string& t
     }
     std::call_once(boxes.fork_handlers_installed,
                    [] { pthread_atfork(before_fork, after_fork_in_program, in_helper); });
-    wait_for_window_setup();
+    boxes.setup.wait();
     if (boxes.dismissed.load())
         return MessageBoxAnswer::dismissed;
 
