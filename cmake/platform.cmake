@@ -15,14 +15,13 @@
 #                              from another backend's folder), which the
 #                              headless backend (tests, recording) shares
 #   PLATFORM_LINK_OPTIONS      for every program on the platform backend
-#   PLATFORM_PROGRAM_KIND      add_executable's kind for the demo (WIN32 for
+#   PLATFORM_PROGRAM_KIND      add_executable's kind for a program (WIN32 for
 #                              a GUI-subsystem program), or empty
-#   PLATFORM_PROGRAM_RESOURCES sources the demo's program file takes besides
-#                              main.cpp, and PLATFORM_PROGRAM_RESOURCE_DEPENDS
-#                              the files they pull in (both relative to demo/)
+#   PLATFORM_PROGRAM_TAKES_RESOURCES ON where a program file carries its
+#                              resources (icon, version, manifest)
 #   PLATFORM_PROGRAM_LIBRARIES shared libraries that travel beside the program
-#   PLATFORM_PROGRAM_PAGE_FILES the page that runs the program, where a browser
-#                              runs it, copied beside it (relative to demo/)
+#   PLATFORM_PROGRAM_TAKES_PAGE ON where a browser runs a program from its
+#                              page, copied beside it
 #   PLATFORM_HOST_TOOLS        ON where the build machine runs what it builds:
 #                              the recorder, tools, benchmarks, fuzzers and
 #                              the end-to-end tests on a private X server
@@ -60,10 +59,9 @@ set_property(CACHE RUNTIME_PLATFORM PROPERTY STRINGS x11 win32 web)
 
 set(PLATFORM_LINK_OPTIONS "")
 set(PLATFORM_PROGRAM_KIND "")
-set(PLATFORM_PROGRAM_RESOURCES "")
-set(PLATFORM_PROGRAM_RESOURCE_DEPENDS "")
+set(PLATFORM_PROGRAM_TAKES_RESOURCES OFF)
 set(PLATFORM_PROGRAM_LIBRARIES "")
-set(PLATFORM_PROGRAM_PAGE_FILES "")
+set(PLATFORM_PROGRAM_TAKES_PAGE OFF)
 set(PLATFORM_HOST_TOOLS OFF)
 set(PLATFORM_TEST_FIFOS OFF)
 set(PLATFORM_GTEST_SOURCES "")
@@ -110,8 +108,7 @@ elseif(RUNTIME_PLATFORM STREQUAL "win32")
   # A GUI-subsystem program (no console window opens with it) with its icon,
   # version information and manifest.
   set(PLATFORM_PROGRAM_KIND WIN32)
-  set(PLATFORM_PROGRAM_RESOURCES windows/demo.rc)
-  set(PLATFORM_PROGRAM_RESOURCE_DEPENDS windows/demo.ico windows/demo.manifest)
+  set(PLATFORM_PROGRAM_TAKES_RESOURCES ON)
   set(PLATFORM_PROGRAM_LIBRARIES
     ${WINDOWS_DEPENDENCIES}/bin/OpenAL32.dll ${WINDOWS_DEPENDENCIES}/bin/libmpg123-0.dll)
   # GoogleTest compiled from the sources Debian's googletest package
@@ -149,7 +146,7 @@ elseif(RUNTIME_PLATFORM STREQUAL "web")
     -sENVIRONMENT=web,worker -sFORCE_FILESYSTEM=1
     -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
     -lhtml5 -lGL -lopenal)
-  set(PLATFORM_PROGRAM_PAGE_FILES web/index.html web/page.js web/media_limits.js web/page.css web/isolation.js)
+  set(PLATFORM_PROGRAM_TAKES_PAGE ON)
   set(PLATFORM_AUDIO_LOOPBACK OFF)
   # GoogleTest compiled for wasm from Debian's googletest sources; the test
   # programs run under node with main on a worker (so the node thread stays

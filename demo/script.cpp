@@ -3,24 +3,11 @@
 // of phase 2. Every statement ends with its check; the labels are the lines
 // that control jumps to. The arithmetic of each statement is in
 // script_math.h.
-#include "demo/script.h"
+#include "script.h"
 
-#include "demo/script_math.h"
-#include "runtime/program/end_prompt.h"
-#include "runtime/core/script_support.h"
-#include "runtime/core/waits.h"
-#include "runtime/display/screen.h"
-#include "runtime/display/frames.h"
-#include "runtime/keyboard/keyboard.h"
-#include "runtime/display/window.h"
-#include "runtime/image/colour.h"
-#include "runtime/image/draw.h"
-#include "runtime/image/image_store.h"
-#include "runtime/image/load_image.h"
-#include "runtime/image/put_image.h"
-#include "runtime/sound/playback.h"
-#include "runtime/sound/sound_open.h"
-#include "runtime/text/text_output.h"
+#include "script_math.h"
+
+#include <vazizuvo/runtime.h>
 
 using namespace script_math;
 

@@ -4,7 +4,7 @@
 // `float` first, and 16-bit stores keep the low 16 bits.
 #pragma once
 
-#include "runtime/core/round_to_int.h"
+#include <vazizuvo/numbers.h>
 
 #include <cmath>
 #include <cstdint>

@@ -25,7 +25,7 @@
 'use strict';
 
 var Module = (function () {
-  // Where the program looks for its files: beside itself, at /program/demo.
+  // Where the program looks for its files: the folder it runs from.
   var programFolder = '/program';
   var mediaFiles = ['zqhoh.png', 'zqvari.png', 'vornak2.mp3'];
   // The answers the program's backend takes.

@@ -5,12 +5,11 @@
 // indivisible access; no lock guards any of them.
 #pragma once
 
+#include <vazizuvo/statements.h>
+
 #include <atomic>
 #include <cstdint>
 #include <string>
-
-using ErrorCode = int32_t;
-using ScriptFunction = void (*)();
 
 struct CoreState {
     // Error raised by the current statement, 0 for none. Program thread (and
@@ -64,7 +63,7 @@ struct CoreState {
     // Program thread only.
     double limit_last_ms = 0;
 
-    // The demo script the program thread runs.
+    // The script the program thread runs.
     ScriptFunction script = nullptr;
 
     void reset();

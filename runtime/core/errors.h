@@ -6,13 +6,11 @@
 // floating-point exception handler.
 #pragma once
 
+#include <vazizuvo/statements.h>
+
 #include "runtime/core/core_state.h"
 
 #include <cstdint>
-
-// Records code as the statement's error unless one is already pending. Fatal
-// codes show their message box and end the process with code 0.
-void raise_error(ErrorCode code);
 
 // Runs after a statement while event_pending is set: holds the program while
 // paused, stops it when the process is ending, reports a pending error.
@@ -27,9 +25,3 @@ void dispatch_event_traps();
 // The text the error dialog shows for code.
 const char* error_text(ErrorCode code);
 
-// True while the current statement has an error pending: every operation's
-// first test.
-inline bool error_pending()
-{
-    return core.pending_error.load(std::memory_order_relaxed) != 0;
-}

@@ -1,13 +1,6 @@
-// Frame pacing and timed waits on the program thread. Both wait in short
-// sleeps and run the statement check between them, so a request to end or to
-// pause is served within about 10 ms even inside a long wait.
+// Frame pacing and timed waits on the program thread: programs call them
+// (vazizuvo/waits.h); waits.cpp serves them with the statement check between
+// short sleeps.
 #pragma once
 
-#include <cstdint>
-
-// Holds the caller to at most rate passes per second on a steady cadence.
-void limit_rate(double rate);
-
-// Waits seconds (bit 0 of passed: given), or for a key-down without limit
-// when seconds is 0 or less; any key-down ends it early.
-void sleep_wait(int32_t seconds, uint32_t passed);
+#include <vazizuvo/waits.h>

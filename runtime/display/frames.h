@@ -11,6 +11,8 @@
 // is a release store or compare-exchange, every look an acquire load.
 #pragma once
 
+#include <vazizuvo/display.h>
+
 #include "runtime/display/redisplay_timing.h"
 
 #include <atomic>
@@ -116,10 +118,6 @@ void init_frame_slots();
 
 // Copies the display image into a free slot unless it equals the last frame.
 void build_frame();
-
-// The script's request to show the screen: hands automatic presentation over
-// on the first call, builds on the calling thread afterwards. Program thread.
-void display_frame();
 
 // Claims a slot for building frame number order: the last empty slot, else
 // the oldest ready one. Returns its index, now in state 2, or -1 when every

@@ -7,6 +7,8 @@
 // fullscreen_mode (which it reads) are atomic.
 #pragma once
 
+#include <vazizuvo/display.h>
+
 #include <atomic>
 #include <cstdint>
 
@@ -65,13 +67,6 @@ WindowActions adjust_window(int32_t frame_width, int32_t frame_height);
 
 // Reshape callback: stores the new client size.
 void on_reshape(int width, int height);
-
-// Bit of set_fullscreen's passed.
-constexpr uint32_t set_fullscreen_smooth_given = 1;
-
-// Full-screen statement: kind 0 no option, 1 off, 2 stretch, 3 square
-// pixels; bit 0 of passed asks for smoothing. Program thread.
-void set_fullscreen(int32_t kind, uint32_t passed);
 
 // Alt+Enter: steps to the next full-screen mode. Main thread.
 void cycle_fullscreen();

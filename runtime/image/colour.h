@@ -6,6 +6,8 @@
 // 32-bit image exists, and only read afterwards.
 #pragma once
 
+#include <vazizuvo/image.h>
+
 #include "runtime/image/image_store.h"
 
 #include <cstdint>
@@ -54,24 +56,6 @@ inline uint32_t blend_pixel(uint32_t d, uint32_t s)
     uint32_t blue = channel[s & 0xFF][d & 0xFF];
     return (uint32_t(alpha_row[d >> 24]) << 24) | (red << 16) | (green << 8) | blue;
 }
-
-// Bits of the passed masks below: the image handle is given.
-constexpr uint32_t colour_handle_given = 1;
-
-uint32_t make_rgb(int32_t red, int32_t green, int32_t blue, ImageHandle handle,
-                  uint32_t passed);
-uint32_t make_rgba(int32_t red, int32_t green, int32_t blue, int32_t alpha,
-                   ImageHandle handle, uint32_t passed);
-
-int32_t colour_alpha(uint32_t colour, ImageHandle handle, uint32_t passed);
-int32_t colour_red(uint32_t colour, ImageHandle handle, uint32_t passed);
-int32_t colour_green(uint32_t colour, ImageHandle handle, uint32_t passed);
-int32_t colour_blue(uint32_t colour, ImageHandle handle, uint32_t passed);
-
-void enable_blending(ImageHandle handle, uint32_t passed);
-void disable_blending(ImageHandle handle, uint32_t passed);
-// -1 for a 32-bit image with blending on, else 0.
-int32_t is_blending(ImageHandle handle, uint32_t passed);
 
 // The lowest palette index nearest to the colour (sum of channel distances).
 int32_t nearest_palette_index(int32_t red, int32_t green, int32_t blue,

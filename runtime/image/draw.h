@@ -4,22 +4,9 @@
 // is half done; nothing is locked.
 #pragma once
 
+#include <vazizuvo/image.h>
+
 #include <cstdint>
-
-// Bits of clear_screen's passed.
-constexpr uint32_t clear_method_given = 1;
-constexpr uint32_t clear_colour_given = 2;
-void clear_screen(int32_t method, uint32_t colour, uint32_t passed);
-
-// Bits of draw_line's passed.
-constexpr uint32_t line_first_given = 1;
-constexpr uint32_t line_second_relative = 2;
-constexpr uint32_t line_first_relative = 4;
-constexpr uint32_t line_colour_given = 8;
-constexpr uint32_t line_style_given = 16;
-// box_mode: 0 line, 1 box outline, 2 filled box.
-void draw_line(float x1, float y1, float x2, float y2, uint32_t colour, int32_t box_mode,
-               int32_t style, uint32_t passed);
 
 // Filled box between two corners in drawing coordinates, clipped to the
 // viewport of the destination image.

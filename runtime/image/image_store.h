@@ -8,12 +8,13 @@
 // that never move, so a record's address stays valid while its slot is used.
 #pragma once
 
+#include <vazizuvo/image.h>
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-using ImageHandle = int32_t;
 using ColorValue = uint32_t;
 
 // Values of ImageRecord::flags.
@@ -163,10 +164,6 @@ void destroy_image(int32_t slot);
 // page), made whatever error is pending; -1 when it cannot be had.
 int32_t duplicate_image(int32_t slot);
 
-// Bits of new_image's passed.
-constexpr uint32_t new_image_mode_given = 1;
-ImageHandle new_image(int32_t width, int32_t height, int32_t mode, uint32_t passed);
-
 // Makes the image in slot (in use) the screen: the old screen's pages go,
 // except an image the script made, which stays as a plain image; slot
 // becomes page 0 and the display, destination and source. False, with error
@@ -183,11 +180,3 @@ int32_t resolve_slot(ImageHandle handle);
 // Screen page p, made on demand like page 0; null after raising an error.
 ImageRecord* ensure_page(int32_t page);
 
-// Bits of copy_image's and free_image's passed.
-constexpr uint32_t copy_image_mode_given = 1;
-constexpr uint32_t free_image_handle_given = 1;
-ImageHandle copy_image(ImageHandle handle, int32_t mode, uint32_t passed);
-void free_image(ImageHandle handle, uint32_t passed);
-
-void set_destination(ImageHandle handle);
-void set_source(ImageHandle handle);

@@ -16,6 +16,8 @@
 //   key_ring.cpp         the ring in low memory and read_key
 #pragma once
 
+#include <vazizuvo/keyboard.h>
+
 #include "runtime/core/text_string.h"
 
 #include <cstdint>
@@ -69,10 +71,6 @@ void key_down(KeyCode code);
 
 // A key was released.
 void key_up(KeyCode code);
-
-// Takes the oldest key-ring entry as a temporary string of 0, 1 or 2 bytes.
-// Program thread.
-TextString* read_key();
 
 // 1 when code is in the held-key list, else 0.
 int32_t is_key_held(KeyCode code);

@@ -1,6 +1,6 @@
-// The end statement: the "Press any key to continue" prompt on the bottom
-// text row, then the end of the program through the exit sequence.
+// The end statement, end_program (vazizuvo/program.h): the "Press any key to
+// continue" prompt on the bottom text row, then the end of the program
+// through the exit sequence.
 #pragma once
 
-// Program thread only; never returns.
-[[noreturn]] void end_program();
+#include <vazizuvo/program.h>

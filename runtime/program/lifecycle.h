@@ -2,14 +2,10 @@
 // event-timer and housekeeping threads, and every way the process ends.
 #pragma once
 
+#include <vazizuvo/program.h>
+
 #include "runtime/core/core_state.h"
 #include "runtime/core/thread_stop.h"
-
-// Process entry: prepares the runtime, starts the threads and gives the main
-// thread to the window's event loop. Returns only where a host owns the main
-// thread (window_backend.h): main then returns to the host, and the process
-// lives on in its callbacks. Elsewhere never returns.
-void run_program(int argc, char** argv, ScriptFunction script);
 
 // The start-up steps before the window: prepare_runtime, then
 // start_runtime_threads. Returns on the main thread.

@@ -9,6 +9,8 @@
 // thread at the end. OpenAL mixes on threads of its own.
 #pragma once
 
+#include <vazizuvo/sound.h>
+
 #include "runtime/sound/sound_state.h"
 
 // Opens the default device and makes a context current for the process; ends
@@ -24,16 +26,6 @@ void audio_use_device(ALCdevice* device, const ALCint* attributes);
 
 // Closes the device. The process exits right after.
 void audio_close();
-
-// Starts the sound from the beginning, or resumes it when paused. Handle 0
-// does nothing; a handle not in use raises 5.
-void sound_play(SoundHandle handle);
-
-// sound_play with looping on.
-void sound_play_looping(SoundHandle handle);
-
-// Stops the sound's sources together.
-void sound_stop(SoundHandle handle);
 
 // Brings an entry in line with its sources: reads the play state, deletes the
 // sources of a stopped sound (outside sound_play), applies position, volume

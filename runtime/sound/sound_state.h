@@ -7,6 +7,8 @@
 // own.
 #pragma once
 
+#include <vazizuvo/sound.h>
+
 #include "runtime/sound/slot_table.h"
 
 #include <AL/alc.h>
@@ -14,9 +16,6 @@
 #include <atomic>
 #include <cstdint>
 #include <vector>
-
-// Index of a SoundEntry in sound_table; 0 means nothing was opened.
-using SoundHandle = int32_t;
 
 // One decoded sound, shared by every entry that plays it. Program thread only.
 struct SoundData {

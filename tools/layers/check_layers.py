@@ -17,6 +17,12 @@ The runtime is built in floors, each allowed to use only the floors below it:
 Folders on the same floor do not include each other either, so each floor
 stays one step of a line a newcomer can read from the bottom up.
 
+Programs see the runtime through its public headers alone (include/vazizuvo/,
+included as <vazizuvo/...>), which include nothing of the runtime's own.
+Every top-level folder that is not the runtime's or beside it (PART_OF_RUNTIME)
+holds programs - demo/, examples/, any new one - and none of their files may
+name a header under runtime/.
+
 Usage: check_layers.py [SOURCE_ROOT]   (default: the repository this is in)
 """
 
@@ -39,7 +45,13 @@ FLOORS = {
 # Every folder under runtime/platform/ is a backend (or a part that
 # backends share): the tree itself says which there are.
 BACKEND_ROOT = "runtime/platform"
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+PUBLIC_HEADERS = "include"
+# The top-level folders that are the runtime, its public headers, or what
+# is built and checked beside it; every other one holds programs. The
+# recorder runs a program on the runtime's own recording machinery.
+PART_OF_RUNTIME = {"runtime", PUBLIC_HEADERS, "recorder", "tests", "tools", "bench", "fuzz",
+                   "cmake", "assets", "out"}
+INCLUDE = re.compile(r'^\s*#\s*include\s+["<]([^">]+)[">]')
 
 
 def folder_of(path):
@@ -58,8 +70,22 @@ def backend_of(path):
     return None
 
 
-def problem(source, target):
+def program_folder(root, top):
+    """Whether a top-level folder holds programs (a build tree does not)."""
+    return (top.is_dir() and top.name not in PART_OF_RUNTIME and not top.name.startswith(".")
+            and not (top / "CMakeCache.txt").exists())
+
+
+def internal(target):
+    return target.startswith("runtime/")
+
+
+def problem(source, target, in_program):
     """Why source may not include target, or None when it may."""
+    if internal(target) and in_program:
+        return f"the program {source.split('/')[0]}/ includes the runtime's internal header"
+    if internal(target) and source.startswith(PUBLIC_HEADERS + "/"):
+        return "a public header includes the runtime's internal header"
     source_folder, target_folder = folder_of(source), folder_of(target)
     if source_folder is None or target_folder is None:
         return None
@@ -77,8 +103,10 @@ def problem(source, target):
 
 def check(root):
     problems = []
-    for top in ("runtime", "demo", "recorder"):
-        for file in sorted((root / top).rglob("*")):
+    programs = [top for top in sorted(root.iterdir()) if program_folder(root, top)]
+    tops = [root / "runtime", root / PUBLIC_HEADERS, root / "recorder"] + programs
+    for top in tops:
+        for file in sorted(top.rglob("*")):
             if file.suffix not in (".h", ".cpp"):
                 continue
             source = file.relative_to(root).as_posix()
@@ -86,7 +114,7 @@ def check(root):
                 match = INCLUDE.match(line)
                 if not match:
                     continue
-                why = problem(source, match.group(1))
+                why = problem(source, match.group(1), top in programs)
                 if why:
                     problems.append(f"{source}:{number}: {why} ({match.group(1)})")
     return problems

@@ -68,10 +68,11 @@ bool local_time_of_day_ms(int32_t* out_ms)
 }
 
 // The page puts the program's pictures and music into this folder of the
-// virtual file system, so the program finds them beside itself.
+// virtual file system, so the program finds them beside itself. Only the
+// folder counts; the file's name is any program's.
 std::string program_file_path()
 {
-    return "/program/demo";
+    return "/program/main";
 }
 
 bool change_directory(const std::string& folder)

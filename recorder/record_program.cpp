@@ -1,6 +1,7 @@
-// demo-record: runs the demo script on the runtime without a window, on a
-// virtual clock, and writes every frame it shows and the sound it plays.
-#include "demo/script.h"
+// record_program: runs a program's script on the runtime without a window,
+// on a virtual clock, and writes every frame it shows and the sound it plays.
+#include <vazizuvo/recording.h>
+
 #include "recorder/options.h"
 #include "recorder/recording.h"
 #include "recorder/stop_signals.h"
@@ -14,8 +15,8 @@
 
 namespace {
 
-// The recorder looks for the demo's pictures and music beside itself, as the
-// demo does.
+// The recorder looks for the program's pictures and music beside itself, as
+// the program does.
 void find_media_beside_program()
 {
     std::error_code error;
@@ -32,7 +33,7 @@ void enter_program_folder()
 
 }  // namespace
 
-int main(int argc, char** argv)
+int record_program(int argc, char** argv, ScriptFunction script)
 {
     RecorderOptions options;
     bool help = false;
@@ -62,8 +63,8 @@ int main(int argc, char** argv)
     }
 
     find_media_beside_program();
-    // The demo is started without arguments; so is its script here.
-    prepare_runtime(1, argv, run_demo_script);
+    // The program is started without arguments; so is its script here.
+    prepare_runtime(1, argv, script);
     enter_program_folder();
     // The presentation machinery is not marked running: no other thread
     // builds frames, so a screen change needs no hand-over with the builder
