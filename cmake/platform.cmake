@@ -76,9 +76,9 @@ set(PLATFORM_STANDALONE_BENCH OFF)
 
 if(RUNTIME_PLATFORM STREQUAL "x11")
   include(${CMAKE_CURRENT_LIST_DIR}/dependencies_linux.cmake)
-  # The window through freeglut on X11; processes, threads, the clock and
-  # the requests to end through POSIX.
-  set(PLATFORM_BACKEND_FOLDERS glut x11 posix)
+  # The window through freeglut on X11; the message boxes through SDL2;
+  # processes, threads, the clock and the requests to end through POSIX.
+  set(PLATFORM_BACKEND_FOLDERS glut x11 sdl posix)
   set(PLATFORM_BACKEND_LIBRARIES
     Threads::Threads PkgConfig::GLEW ${GLUT_LIBRARY} ${GLU_LIBRARY} ${GL_LIBRARY}
     PkgConfig::SDL2 PkgConfig::X11)

@@ -8,22 +8,16 @@
 #include "runtime/core/errors.h"
 #include "runtime/platform/window_backend.h"
 
+#include <memory>
+
 WindowState window_state;
 
+// Rebuilt from the members' own initializers, so that each default is
+// written once, beside its member.
 void WindowState::reset()
 {
-    window_width = 640;
-    window_height = 400;
-    reshape_pending = 1;
-    window_reshaped = 0;
-    window_follows_frame = 1;
-    last_frame_width = 640;
-    last_frame_height = 400;
-    fullscreen_mode.store(0);
-    fullscreen_request.store(-1);
-    fullscreen_smooth.store(0);
-    window_id = 0;
-    framebuffer_object_supported = false;
+    std::destroy_at(this);
+    std::construct_at(this);
 }
 
 WindowActions adjust_window(int32_t frame_width, int32_t frame_height)

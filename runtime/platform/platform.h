@@ -1,7 +1,20 @@
 // The operating-system services the runtime needs, behind one narrow
-// interface. Each backend (platform/x11, platform/win32, platform/headless)
-// implements every function declared here; an executable links exactly one
-// backend.
+// interface. An executable links one platform's backend folders, which
+// between them implement every function declared here; each folder owes
+// these seams:
+//   glut/        window_backend.h (freeglut, GLEW, OpenGL: every desktop build)
+//   x11/         window_system.h, and platform.h's lock keys on X11
+//   sdl/         platform.h's message boxes on Linux, through SDL2
+//   posix/       platform.h's processes, threads, clock, end signals and file
+//                reading (its file reading also serves headless/ on Linux and web/)
+//   win32/       platform.h on Windows, and the keys and close request of the
+//                window's own messages
+//   web/         window_backend.h, window_system.h and platform.h in a browser
+//   headless/    window_backend.h and window_system.h without a window, and
+//                platform.h's message boxes and lock keys, for tests and recording
+//   standard_c/  platform.h's process end, error line and floating-point trap,
+//                with the C runtime alone (every platform)
+// cmake/platform.cmake says which folders each platform links.
 //
 // Threading: every function may be called from any thread unless it says
 // otherwise.

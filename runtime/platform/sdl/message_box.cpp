@@ -1,5 +1,6 @@
 // Message boxes through SDL2's message box, which needs no SDL video set-up and
-// may be called from any thread.
+// may be called from any thread. Linux only (the helpers die with their
+// parent through prctl); no X11 call is made here, SDL finds the display.
 //
 // SDL shows the box from a process it forks off the calling thread (and may
 // fork one to run a desktop dialog program first). Those helpers must not
