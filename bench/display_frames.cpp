@@ -8,9 +8,11 @@
 #include "runtime/display/screen.h"
 #include "runtime/display/frames.h"
 #include "runtime/display/presenter.h"
+#include "runtime/display/presenter_slots.h"
 #include "runtime/display/texture.h"
 #include "runtime/display/window.h"
 #include "runtime/image/image_store.h"
+#include "runtime/image/screen_pages.h"
 #include "support/bench_inputs.h"
 
 #include <benchmark/benchmark.h>

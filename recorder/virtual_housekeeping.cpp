@@ -11,7 +11,7 @@
 
 #include "runtime/core/core_state.h"
 #include "runtime/program/lifecycle.h"
-#include "runtime/keyboard/keyboard.h"
+#include "runtime/keyboard/key_press.h"
 #include "runtime/platform/headless/headless.h"
 #include "runtime/platform/platform.h"
 

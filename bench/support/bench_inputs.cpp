@@ -1,6 +1,7 @@
 #include "support/bench_inputs.h"
 
 #include "runtime/display/screen.h"
+#include "runtime/image/screen_pages.h"
 
 #include <cmath>
 

@@ -5,6 +5,7 @@
 
 #include "runtime/core/core_state.h"
 #include "runtime/display/frames.h"
+#include "runtime/display/presenter_slots.h"
 #include "runtime/display/redisplay_timing.h"
 #include "runtime/display/texture.h"
 #include "runtime/display/view.h"

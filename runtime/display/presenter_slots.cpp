@@ -1,7 +1,7 @@
 // The presenter's side of the slot protocol, kept free of graphics calls so
 // that it can be tested and run under ThreadSanitizer with real builders.
 #include "runtime/display/frames.h"
-#include "runtime/display/presenter.h"
+#include "runtime/display/presenter_slots.h"
 
 FrameTake take_frame_for_display()
 {

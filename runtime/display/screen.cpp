@@ -5,6 +5,7 @@
 #include "runtime/core/errors.h"
 #include "runtime/display/frames.h"
 #include "runtime/image/image_store.h"
+#include "runtime/image/screen_pages.h"
 #include "runtime/platform/platform.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "runtime/core/errors.h"
 #include "runtime/image/colour.h"
 #include "runtime/image/palettes.h"
+#include "runtime/image/screen_pages.h"
 
 #include <cstdlib>
 #include <cstring>

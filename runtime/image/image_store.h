@@ -140,12 +140,6 @@ inline ImageRecord* display_record()
     return image_store.display_image.load(std::memory_order_acquire);
 }
 
-// Start-up: clears the store and reserves slots 0 and 1.
-void prepare_image_store();
-// Start-up: the initial text screen (eight 80x25 pages, slots 2-9) and the
-// two built-in 32-bit images (slots 10 and 11).
-void create_startup_images();
-
 // A free slot marked in_use, or -1 after raising 502 when the store cannot
 // grow.
 int32_t allocate_slot();
@@ -164,19 +158,8 @@ void destroy_image(int32_t slot);
 // page), made whatever error is pending; -1 when it cannot be had.
 int32_t duplicate_image(int32_t slot);
 
-// Makes the image in slot (in use) the screen: the old screen's pages go,
-// except an image the script made, which stays as a plain image; slot
-// becomes page 0 and the display, destination and source. False, with error
-// 5 raised and nothing changed, when a page of the old screen chosen as the
-// new one cannot get a palette of its own. Program thread, with the frame
-// builder held (display/screen.h).
-bool replace_screen(int32_t slot);
-
 // The record a handle names, or null after raising 258 (bad negative handle)
 // or 5 (a page that cannot be made). Does not look at a pending error.
 ImageRecord* resolve_image(ImageHandle handle);
 // Like resolve_image, giving the slot number, or -1 after raising.
 int32_t resolve_slot(ImageHandle handle);
-// Screen page p, made on demand like page 0; null after raising an error.
-ImageRecord* ensure_page(int32_t page);
-

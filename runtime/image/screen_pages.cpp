@@ -3,7 +3,7 @@
 //
 // Threads: program thread.
 #include "runtime/core/errors.h"
-#include "runtime/image/image_store.h"
+#include "runtime/image/screen_pages.h"
 #include "runtime/platform/platform.h"
 
 #include <cstdlib>

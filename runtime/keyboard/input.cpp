@@ -1,6 +1,7 @@
 // Translation of the window library's keyboard callbacks, and of the keys
 // only the window system reports, into KeyCodes.
 #include "runtime/keyboard/input.h"
+#include "runtime/keyboard/key_press.h"
 
 KeyCode char_key_code(int character, int modifiers)
 {

@@ -22,6 +22,5 @@ bool alt_held(const HeldKeysLock&);
 // The status bytes from the held keys.
 void write_status_bytes(const HeldKeysLock&);
 
-// The bodies of key_down and key_up.
-void press_key(const HeldKeysLock&, KeyCode code);
+// The body of key_up (key_press.h has key_down's).
 void release_key(const HeldKeysLock&, KeyCode code);

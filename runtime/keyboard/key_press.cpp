@@ -6,7 +6,7 @@
 // so the ring's tail keeps its one writer. Both hold keyboard.held_keys_lock
 // throughout, so one press sees one consistent set of held keys.
 #include "runtime/core/core_state.h"
-#include "runtime/keyboard/key_held.h"
+#include "runtime/keyboard/key_press.h"
 #include "runtime/keyboard/key_ring.h"
 #include "runtime/keyboard/key_translation.h"
 #include "runtime/display/window.h"

@@ -9,7 +9,7 @@
 //
 // A key's way through this folder, in order:
 //   input.cpp            window events to KeyCodes
-//   key_press.cpp        key_down: the runtime's own combinations, then a ring entry
+//   key_press.cpp        key_down (key_press.h): the runtime's own combinations, then a ring entry
 //   key_translation.cpp  the table of two-byte entries per key and modifier
 //   keyboard.cpp         key_up, the held-key list and the status bytes
 //   keyboard_locks.cpp   take_keyboard_state and sync_lock_keys: the system's lock keys
@@ -65,9 +65,6 @@ struct KeyboardState {
 };
 
 extern KeyboardState keyboard;
-
-// A key was pressed or auto-repeated.
-void key_down(KeyCode code);
 
 // A key was released.
 void key_up(KeyCode code);

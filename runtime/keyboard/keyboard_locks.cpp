@@ -6,6 +6,7 @@
 // read before the held-key lock is taken, so a slow query never holds up the
 // main thread's key handlers.
 #include "runtime/keyboard/key_held.h"
+#include "runtime/keyboard/key_press.h"
 #include "runtime/keyboard/key_ring.h"
 #include "runtime/platform/platform.h"
 

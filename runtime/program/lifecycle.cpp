@@ -9,6 +9,7 @@
 #include "runtime/display/frames.h"
 #include "runtime/keyboard/keyboard.h"
 #include "runtime/image/image_store.h"
+#include "runtime/image/screen_pages.h"
 #include "runtime/platform/platform.h"
 #include "runtime/platform/program_folder.h"
 #include "runtime/sound/playback.h"

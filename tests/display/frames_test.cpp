@@ -4,6 +4,8 @@
 #include "display_fixture.h"
 
 #include "runtime/display/presenter.h"
+#include "runtime/display/presenter_slots.h"
+#include "runtime/image/screen_pages.h"
 
 #include <atomic>
 #include <thread>

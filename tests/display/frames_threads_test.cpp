@@ -8,6 +8,7 @@
 
 #include "runtime/display/screen.h"
 #include "runtime/display/presenter.h"
+#include "runtime/display/presenter_slots.h"
 
 #include <atomic>
 #include <chrono>

@@ -4,6 +4,7 @@
 
 #include "runtime/core/core_state.h"
 #include "runtime/core/low_memory.h"
+#include "runtime/keyboard/key_press.h"
 #include "runtime/keyboard/key_ring.h"
 #include "runtime/keyboard/keyboard.h"
 #include "runtime/platform/headless/headless.h"

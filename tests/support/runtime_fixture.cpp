@@ -7,6 +7,7 @@
 #include "runtime/display/frames.h"
 #include "runtime/display/window.h"
 #include "runtime/image/image_store.h"
+#include "runtime/image/screen_pages.h"
 #include "runtime/keyboard/keyboard.h"
 #include "runtime/platform/headless/headless.h"
 #include "runtime/sound/sound_state.h"
