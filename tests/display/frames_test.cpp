@@ -162,11 +162,13 @@ TEST_F(Frames, DisplayFrameHandsAutomaticPresentationOver)
     make_screen(8, 8, 0xFF0000FF);
     std::atomic<bool> stop{false};
     std::atomic<int> builds{0};
+    // Counted before each build: the build that hands presentation over is
+    // what lets display_frame return, so its count is in by then.
     std::thread housekeeping([&] {
         while (!stop) {
             if (presentation.auto_display.load() != 0) {
-                build_frame();
                 ++builds;
+                build_frame();
             }
             std::this_thread::yield();
         }
