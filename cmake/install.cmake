@@ -1,14 +1,14 @@
 # `cmake --install build --prefix P`: the runtime as a package others build
 # programs on. P/include/vazizuvo/ (the public headers), P/lib/ (the static
 # libraries), P/lib/cmake/VazizuvoRuntime/ (find_package(VazizuvoRuntime):
-# the targets Vazizuvo::runtime, ::runtime_platform, ::runtime_headless and
-# ::recorder, and vazizuvo_add_program) and P/lib/pkgconfig/
+# the targets Vazizuvo::runtime, ::runtime_platform, ::runtime_headless,
+# ::runtime_capture and ::recorder, and vazizuvo_add_program) and P/lib/pkgconfig/
 # (vazizuvo-runtime.pc for a program's window build, vazizuvo-recorder.pc
 # for its recorder).
 include(CMakePackageConfigHelpers)
 
 set(VAZIZUVO_INSTALLED_LIBRARIES runtime platform_standard_c platform_backend platform_headless
-  recorder recorder_options)
+  runtime_capture recorder recorder_options)
 foreach(library ${VAZIZUVO_INSTALLED_LIBRARIES})
   # Installed beside other projects' libraries: named as this project's.
   set_target_properties(${library} PROPERTIES OUTPUT_NAME vazizuvo_${library})

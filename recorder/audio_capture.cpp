@@ -3,7 +3,7 @@
 // the sample frame of frame 1's time.
 #include "recorder/recording.h"
 
-#include "runtime/sound/loopback.h"
+#include <vazizuvo/capture.h>
 
 #include <algorithm>
 
@@ -25,7 +25,7 @@ void mix_audio_until(int64_t clock_ms)
     while (r.audio_mixed < target) {
         int64_t count = std::min(target - r.audio_mixed, chunk_frames);
         r.audio_chunk.resize(static_cast<size_t>(count) * 2);
-        audio_render(r.audio_chunk.data(), static_cast<int32_t>(count));
+        capture_mix_sound(r.audio_chunk.data(), static_cast<int32_t>(count));
         // What was mixed before frame 1 is heard by nobody.
         if (r.origin_ms >= 0) {
             int64_t skip = std::clamp(sample_frame_at(r.origin_ms) - r.audio_mixed, int64_t{0}, count);

@@ -160,7 +160,7 @@ bool ffmpeg_prepare(FfmpegVideo& video, const std::string& program, const std::s
 {
     video = FfmpegVideo{};
     video.program = program;
-    video.video_path = create_scratch_file(dir + "/.demo-video-XXXXXX.mp4");
+    video.video_path = create_scratch_file(dir + "/" + ffmpeg_scratch_name);
     if (video.video_path.empty())
         return false;
     remove_on_interrupt(video.video_path);
@@ -192,7 +192,7 @@ bool ffmpeg_finish(FfmpegVideo& video)
 bool ffmpeg_mux(const FfmpegVideo& video, const std::string& wav_path, const std::string& out_path)
 {
     std::string dir = out_path.substr(0, out_path.rfind('/') + 1);
-    std::string muxed = create_scratch_file(dir + ".demo-XXXXXX.mp4");
+    std::string muxed = create_scratch_file(dir + ".muxed-XXXXXX.mp4");
     if (muxed.empty())
         return false;
     remove_on_interrupt(muxed);

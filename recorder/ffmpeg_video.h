@@ -27,6 +27,9 @@ struct FfmpegVideo {
 // The full path of ffmpeg on PATH, or empty when it is not installed.
 std::string find_ffmpeg();
 
+// The scratch file's name pattern in dir (XXXXXX made unique).
+inline constexpr const char* ffmpeg_scratch_name = ".video-XXXXXX.mp4";
+
 // Makes the scratch file in dir to encode to; the encoder starts with the
 // first frame, whose size the video keeps. False with errno set when the
 // file cannot be made.

@@ -5,15 +5,15 @@
 
 #include "recorder/stop_signals.h"
 
-#include "runtime/platform/platform.h"
+#include <vazizuvo/capture.h>
 
 #include <cerrno>
 #include <cmath>
 
-void on_frame(const ImageRecord& screen)
+void on_frame(const CapturedFrame& screen)
 {
     RecordingState& r = recording;
-    int64_t now = clock_ms();
+    int64_t now = capture_clock_ms();
     if (r.origin_ms < 0) {
         r.origin_ms = now;
         if (r.options.frames <= 0)

@@ -25,7 +25,7 @@ std::string png_frame_path(const std::string& dir, int32_t number)
 }
 
 bool output_open(FrameOutput& output, OutputFormat requested, const std::string& dir,
-                 std::string* note, std::string* error)
+                 const std::string& program, std::string* note, std::string* error)
 {
     output = FrameOutput{};
     output.dir = dir;
@@ -35,7 +35,7 @@ bool output_open(FrameOutput& output, OutputFormat requested, const std::string&
         ffmpeg = find_ffmpeg();
         if (ffmpeg.empty()) {
             *note = "ffmpeg is not installed (Debian package ffmpeg): writing PNG frames and "
-                    "audio.wav instead of demo.mp4";
+                    "audio.wav instead of " + program + ".mp4";
             output.format = OutputFormat::png;
         }
     }
@@ -45,9 +45,9 @@ bool output_open(FrameOutput& output, OutputFormat requested, const std::string&
         png_pool_start(*output.png_pool);
         return true;
     case OutputFormat::mp4:
-        output.video_path = dir + "/demo.mp4";
+        output.video_path = dir + "/" + program + ".mp4";
         if (!ffmpeg_prepare(output.ffmpeg, ffmpeg, dir)) {
-            *error = write_failure(dir + "/.demo-video-XXXXXX.mp4", errno);
+            *error = write_failure(dir + "/" + ffmpeg_scratch_name, errno);
             return false;
         }
         output.timeline.write = [&output](const Picture& frame) {
@@ -55,7 +55,7 @@ bool output_open(FrameOutput& output, OutputFormat requested, const std::string&
         };
         return true;
     case OutputFormat::y4m:
-        output.video_path = dir + "/demo.y4m";
+        output.video_path = dir + "/" + program + ".y4m";
         output.timeline.write = [&output](const Picture& frame) {
             return y4m_write(output.y4m, frame);
         };
@@ -68,7 +68,7 @@ bool output_open(FrameOutput& output, OutputFormat requested, const std::string&
     return false;
 }
 
-void output_frame(FrameOutput& output, int32_t number, const ImageRecord& screen, int64_t ms)
+void output_frame(FrameOutput& output, int32_t number, const CapturedFrame& screen, int64_t ms)
 {
     if (output.format == OutputFormat::png) {
         png_pool_submit(*output.png_pool, png_frame_path(output.dir, number), screen);

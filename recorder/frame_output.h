@@ -22,20 +22,21 @@ struct FrameOutput {
     VideoTimeline timeline;  // y4m and mp4
     Y4mWriter y4m;
     FfmpegVideo ffmpeg;
-    std::string video_path;  // DIR/demo.y4m or DIR/demo.mp4
+    std::string video_path;  // DIR/PROGRAM.y4m or DIR/PROGRAM.mp4
     Picture picture;         // the frame going into the video
 };
 
-// Opens the output for the requested format in dir. A note for the user
+// Opens the output for the requested format in dir, the video named after
+// program. A note for the user
 // (such as ffmpeg missing) goes to note; false with the reason in error when
 // nothing can be written.
 bool output_open(FrameOutput& output, OutputFormat requested, const std::string& dir,
-                 std::string* note, std::string* error);
+                 const std::string& program, std::string* note, std::string* error);
 
 // Frame number (from 1), what screen shows from recording time ms on. PNG
 // frames are written meanwhile by other threads: output_failure tells when
 // one could not be.
-void output_frame(FrameOutput& output, int32_t number, const ImageRecord& screen, int64_t ms);
+void output_frame(FrameOutput& output, int32_t number, const CapturedFrame& screen, int64_t ms);
 
 // The first write that failed, naming the file and the reason; empty while
 // all is well.

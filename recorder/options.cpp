@@ -86,14 +86,16 @@ bool fits_the_wave_file(const RecorderOptions& options, const std::string& lengt
 
 }  // namespace
 
-const char* usage_text()
+std::string usage_text(const std::string& program)
 {
-    return "usage: demo-record [--frames N | --seconds S] [--out DIR] [--key T]...\n"
-           "                   [--shift T]... [--format png|y4m|mp4]\n"
-           "Runs the demo without a window on a virtual clock and writes what it shows\n"
-           "and plays: DIR/frame-000001.png ... (png), DIR/demo.y4m (y4m) or DIR/demo.mp4\n"
+    std::string recorder = program + "-record";
+    return "usage: " + recorder + " [--frames N | --seconds S] [--out DIR] [--key T]...\n" +
+           std::string(recorder.size() + 8, ' ') + "[--shift T]... [--format png|y4m|mp4]\n" +
+           "Runs " + program + " without a window on a virtual clock and writes what it shows\n"
+           "and plays: DIR/frame-000001.png ... (png), DIR/" + program + ".y4m (y4m) or DIR/" +
+           program + ".mp4\n"
            "(mp4, through ffmpeg), with DIR/audio.wav and DIR/frames.tsv.\n"
-           "  --frames N   record N frames (default 701: the caption and one cycle)\n"
+           "  --frames N   record N frames (default 701)\n"
            "  --seconds S  record S seconds from the caption frame on (at least 1/60)\n"
            "  --out DIR    folder for the files (default: recording)\n"
            "  --key T      type a key T seconds after the caption frame; repeatable\n"
@@ -102,6 +104,17 @@ const char* usage_text()
            "A recording lasts at most about 6 h 46 min: audio.wav cannot hold more sound.\n"
            "SIGINT (Ctrl+C), SIGTERM and SIGHUP end it at its next frame with its files\n"
            "finished, exiting 128 + the signal's number; a second signal ends it at once.\n";
+}
+
+std::string program_of_recorder(const std::string& recorder_path)
+{
+    std::string name = recorder_path.substr(recorder_path.find_last_of("/\\") + 1);
+    for (const char* suffix : {".exe", "-record"}) {
+        std::string end = suffix;
+        if (name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0)
+            name.erase(name.size() - end.size());
+    }
+    return name.empty() ? "program" : name;
 }
 
 bool parse_options(int argc, char** argv, RecorderOptions* options, bool* help, std::string* error)

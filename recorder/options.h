@@ -9,6 +9,9 @@
 enum class OutputFormat { png, y4m, mp4 };
 
 struct RecorderOptions {
+    // The program recorded, by the name its recorder is called by less
+    // "-record": it names the video file and the recorder's messages.
+    std::string program = "program";
     // How much: frames > 0 records that many frames; otherwise seconds of
     // recording time.
     int32_t frames = 0;
@@ -32,5 +35,9 @@ constexpr int32_t default_frames = 701;
 bool parse_options(int argc, char** argv, RecorderOptions* options, bool* help,
                    std::string* error);
 
-// The usage text for --help and errors.
-const char* usage_text();
+// The usage text for --help and errors, for the recorder of program.
+std::string usage_text(const std::string& program);
+
+// The program a recorder records, from the recorder's own path: "demo" for
+// .../demo-record or demo-record.exe.
+std::string program_of_recorder(const std::string& recorder_path);

@@ -1,41 +1,27 @@
 // Turning the screen image into the recorder's pictures.
 #include "recorder/picture.h"
 
-#include "runtime/display/frames.h"
-#include "runtime/image/image_store.h"
-
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-// The size presenting screen gives, and whether it shows blank.
-void shown_size(const ImageRecord& screen, int32_t* width, int32_t* height, bool* blank)
+void copy_screen(const CapturedFrame& screen, ScreenCopy* out)
 {
-    bool text_page = screen.text_mode != 0;
-    *width = text_page ? text_page_frame_width : screen.width;
-    *height = text_page ? text_page_frame_height : screen.height;
-    *blank = text_page || !screen.is_32bit() || screen.pixels == nullptr;
-}
-
-}  // namespace
-
-void copy_screen(const ImageRecord& screen, ScreenCopy* out)
-{
-    shown_size(screen, &out->width, &out->height, &out->blank);
+    out->width = screen.width;
+    out->height = screen.height;
+    out->blank = screen.pixels == nullptr;
     if (out->blank)
         return;
     size_t bytes = static_cast<size_t>(out->width) * out->height * 4;
     out->bgra.assign(screen.pixels, screen.pixels + bytes);
 }
 
-void picture_from_screen(const ImageRecord& screen, Picture* out)
+void picture_from_screen(const CapturedFrame& screen, Picture* out)
 {
-    bool blank = false;
-    shown_size(screen, &out->width, &out->height, &blank);
+    out->width = screen.width;
+    out->height = screen.height;
     size_t count = static_cast<size_t>(out->width) * out->height;
     out->rgb.resize(count * 3);
-    if (blank) {
+    if (screen.pixels == nullptr) {
         std::fill(out->rgb.begin(), out->rgb.end(), uint8_t{0});
         return;
     }

@@ -7,10 +7,11 @@
 // Threads: each value belongs to one thread at a time.
 #pragma once
 
+#include <vazizuvo/capture.h>
+
 #include <cstdint>
 #include <vector>
 
-struct ImageRecord;
 
 struct ScreenCopy {
     int32_t width = 0;
@@ -25,11 +26,9 @@ struct Picture {
     std::vector<uint8_t> rgb;  // width * height * 3 bytes
 };
 
-// What presenting screen would show: its pixels for a 32-bit screen, black
-// at its size otherwise (the initial text page shows blank at 640 x 400, as
-// the frame builder makes it).
-void copy_screen(const ImageRecord& screen, ScreenCopy* out);
-void picture_from_screen(const ImageRecord& screen, Picture* out);
+// The captured frame kept: its pixels, or black at its size.
+void copy_screen(const CapturedFrame& screen, ScreenCopy* out);
+void picture_from_screen(const CapturedFrame& screen, Picture* out);
 
 // source placed at the top-left of a black width x height picture, for a
 // video whose size was fixed by its first frame.

@@ -51,7 +51,7 @@ void png_pool_start(PngPool& pool)
         std::thread(work, &pool).detach();
 }
 
-void png_pool_submit(PngPool& pool, const std::string& path, const ImageRecord& screen)
+void png_pool_submit(PngPool& pool, const std::string& path, const CapturedFrame& screen)
 {
     std::unique_lock<std::mutex> guard(pool.lock);
     pool.done.wait(guard, [&pool] {

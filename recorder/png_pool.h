@@ -41,7 +41,7 @@ void png_pool_start(PngPool& pool);
 
 // Queues a copy of what screen shows, for path, waiting while the pool is
 // full.
-void png_pool_submit(PngPool& pool, const std::string& path, const ImageRecord& screen);
+void png_pool_submit(PngPool& pool, const std::string& path, const CapturedFrame& screen);
 
 // The first frame that could not be written, and why; empty while none.
 std::string png_pool_failure(PngPool& pool);

@@ -11,16 +11,12 @@
 #include "recorder/output_folder.h"
 #include "recorder/stop_signals.h"
 
-#include "runtime/core/core_state.h"
-#include "runtime/core/errors.h"
-#include "runtime/platform/headless/headless.h"
-#include "runtime/program/lifecycle.h"
+#include <vazizuvo/capture.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 #include <regex>
 
 RecordingState recording;
@@ -85,7 +81,7 @@ bool begin_recording(const RecorderOptions& options, std::string* error, std::st
         *error = write_failure(r.dir + "/frames.tsv", errno);
         return false;
     }
-    if (!output_open(r.output, options.format, r.dir, note, error))
+    if (!output_open(r.output, options.format, r.dir, options.program, note, error))
         return false;
     progress_start(r.progress);
     return true;
@@ -141,17 +137,12 @@ void report(const RecordingState& r, int64_t length_ms)
 // error's code and line, and how far the recording got.
 std::string script_stop(const RecordingState& r)
 {
-    {
-        std::lock_guard<std::mutex> guard(headless.lock);
-        if (!headless.answers.empty())
-            return "";
-    }
-    ErrorCode code = core.last_reported_error;
-    if (code == 0)
+    CapturedError error;
+    if (!capture_script_error(&error))
         return "";
-    return "the script stopped with error " + std::to_string(code) + " (" + error_text(code) +
-           ") at line " + std::to_string(core.last_reported_line) + " after " +
-           std::to_string(r.frames) + " frames";
+    return "the script stopped with error " + std::to_string(error.code) + " (" + error.text +
+           ") at line " + std::to_string(error.line) + " after " + std::to_string(r.frames) +
+           " frames";
 }
 
 }  // namespace
@@ -171,7 +162,7 @@ void end_recording(int64_t clock_ms)
         mix_audio_until(clock_ms);
         length_ms = clock_ms - r.origin_ms;
     } else if (stopped_by == 0) {
-        note_failure("the demo ended before it showed a frame");
+        note_failure(r.options.program + " ended before it showed a frame");
     }
     progress_finish(r.progress);
     // A failed write is told before what it brought about at the end.
@@ -193,16 +184,11 @@ void end_recording(int64_t clock_ms)
     if (r.failure.empty())
         report(r, length_ms);
     else
-        std::fprintf(stderr, "demo-record: %s\n", r.failure.c_str());
+        std::fprintf(stderr, "%s-record: %s\n", r.options.program.c_str(), r.failure.c_str());
     if (stopped_by != 0)
-        std::fprintf(stderr, "demo-record: stopped by %s after %d frames\n",
-                     signal_name(stopped_by), static_cast<int>(r.frames));
+        std::fprintf(stderr, "%s-record: stopped by %s after %d frames\n",
+                     r.options.program.c_str(), signal_name(stopped_by), static_cast<int>(r.frames));
     // Stopped from outside, it ends as a program ended by the signal is
     // reported by a shell; a file not written whole outweighs that.
-    core.exit_code = !r.failure.empty() ? 1 : stopped_by != 0 ? 128 + stopped_by : 0;
-
-    // The script runs no further statement, and there is no event-timer
-    // thread to wait for: both count as finished.
-    core.threads_finished.fetch_or(3);
-    run_exit_sequence();
+    capture_end(!r.failure.empty() ? 1 : stopped_by != 0 ? 128 + stopped_by : 0);
 }

@@ -1,4 +1,4 @@
-// The recording in progress: the demo script runs on the recorder's one
+// The recording in progress: the program's script runs on the recorder's one
 // thread as the program thread, on the headless backend's virtual clock, and
 // every sleep of the script hands control here to do what the housekeeping
 // thread and the window would have done meanwhile: housekeeping passes every
@@ -13,6 +13,8 @@
 // recordings with the same options identical.
 #pragma once
 
+#include <vazizuvo/capture.h>
+
 #include "recorder/frame_output.h"
 #include "recorder/options.h"
 #include "recorder/progress_bar.h"
@@ -25,7 +27,6 @@
 #include <string>
 #include <vector>
 
-constexpr int32_t housekeeping_period_ms = 16;
 constexpr int64_t no_end = std::numeric_limits<int64_t>::max();
 
 struct RecordingState {
@@ -37,7 +38,7 @@ struct RecordingState {
     int32_t frames = 0;             // frames recorded
     int64_t last_frame_ms = 0;      // recording time of the last frame
 
-    int64_t next_pass_ms = housekeeping_period_ms;  // clock_ms of the next pass
+    int64_t next_pass_ms = capture_pass_period_ms;  // clock_ms of the next pass
     bool build_pass = false;  // parity of the last pass; the first pass builds
     bool in_pass = false;     // a pass (or the end) is running: sleeps inside it pass no time here
     size_t next_key = 0;      // index into options.key_ms
@@ -88,7 +89,7 @@ void stop_on_failed_write(int64_t clock_ms);
 // The frame builder's hook: records the screen as frame n + 1, or ends the
 // recording when frame n was the last asked for or a signal asked it to stop
 // (frame_capture.cpp).
-void on_frame(const ImageRecord& screen);
+void on_frame(const CapturedFrame& screen);
 
 // Mixes the sound up to clock_ms, keeping what falls into the recording
 // (audio_capture.cpp).

@@ -9,18 +9,14 @@
 
 #include "recorder/stop_signals.h"
 
-#include "runtime/core/core_state.h"
-#include "runtime/program/lifecycle.h"
-#include "runtime/keyboard/key_press.h"
-#include "runtime/platform/headless/headless.h"
-#include "runtime/platform/platform.h"
+#include <vazizuvo/capture.h>
 
 #include <algorithm>
 
 namespace {
 
 // Any typed key ends the pause, the animation and the end prompt alike.
-constexpr KeyCode recorded_key = ' ';
+constexpr int32_t recorded_key = ' ';
 
 // The clock time of the next of times (recording times) from index next on.
 int64_t next_event_ms(const std::vector<int64_t>& times, size_t next)
@@ -34,20 +30,20 @@ int64_t next_event_ms(const std::vector<int64_t>& times, size_t next)
 // The end of a recording at a pass, at the pass's time.
 void end_at_pass()
 {
-    end_recording(clock_ms());
+    end_recording(capture_clock_ms());
 }
 
 void type_key()
 {
-    key_down(recorded_key);
-    key_up(recorded_key);
+    capture_key_down(recorded_key);
+    capture_key_up(recorded_key);
     ++recording.next_key;
 }
 
 void press_shift()
 {
-    key_down(key_left_shift);
-    key_up(key_left_shift);
+    capture_key_down(capture_key_left_shift);
+    capture_key_up(capture_key_left_shift);
     ++recording.next_shift;
 }
 
@@ -84,7 +80,7 @@ void on_virtual_sleep(int32_t now_ms)
             break;
         if (event_ms >= r.end_clock_ms)
             end_recording(r.end_clock_ms);
-        headless.now_ms = static_cast<int32_t>(event_ms);
+        capture_set_clock_ms(static_cast<int32_t>(event_ms));
         mix_audio_until(event_ms);
         stop_on_failed_write(event_ms);
         if (key_ms == event_ms) {
@@ -92,11 +88,11 @@ void on_virtual_sleep(int32_t now_ms)
         } else if (shift_ms == event_ms) {
             press_shift();
         } else {
-            r.next_pass_ms += housekeeping_period_ms;
-            housekeeping_pass(&r.build_pass, end_at_pass);
+            r.next_pass_ms += capture_pass_period_ms;
+            capture_housekeeping_pass(&r.build_pass, end_at_pass);
         }
     }
-    headless.now_ms = now_ms;
+    capture_set_clock_ms(now_ms);
     if (now_ms >= r.end_clock_ms)
         end_recording(r.end_clock_ms);
     mix_audio_until(now_ms);

@@ -62,6 +62,13 @@ class InstalledPackageTest(unittest.TestCase):
         self.assertGreater(lit(16, TEXT_ROWS[0], 300, TEXT_ROWS[1]), 200, "the text is missing")
         self.assertEqual(lit(0, 340, 640, 480), 0, "the screen below is not black")
 
+        # The recorder is hello's own: its help and its video are named for it.
+        usage = subprocess.run([str(recorder), "--help"], capture_output=True, text=True, check=True)
+        self.assertTrue(usage.stdout.startswith("usage: hello-record "), usage.stdout)
+        video = self.scratch / f"{name}-video"
+        run([str(recorder), "--seconds", "0.1", "--format", "y4m", "--out", str(video)])
+        self.assertTrue((video / "hello.y4m").read_bytes().startswith(b"YUV4MPEG2 W640 H480"))
+
     def test_the_package_holds_public_headers_config_and_pkg_config(self):
         headers = sorted(p.name for p in (self.prefix / "include" / "vazizuvo").iterdir())
         self.assertIn("runtime.h", headers)

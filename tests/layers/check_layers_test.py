@@ -52,6 +52,8 @@ class CheckLayersTest(unittest.TestCase):
             ("runtime/platform/x11/message_box.cpp", "runtime/platform/win32/desktop_state.h"),  # backend to backend
             ("runtime/platform/headless/headless.cpp", "runtime/platform/posix/x.h"),  # into a shared backend folder
             ("runtime/program/lifecycle.cpp", "recorder/recording.h"),     # into a program on top
+            ("runtime/capture/capture.cpp", "runtime/platform/x11/x.h"),   # a backend other than its own
+            ("runtime/program/lifecycle.cpp", "runtime/capture/capture_state.h"),  # up to the capture
         ]
         for path, include in cases:
             with self.subTest(path=path, include=include):
@@ -67,6 +69,7 @@ class CheckLayersTest(unittest.TestCase):
             ("demo/script.cpp", "runtime/core/errors.h", '""'),           # the demo
             ("demo/script_math.h", "runtime/core/round_to_int.h", "<>"),  # in angle brackets
             ("games/maze/main.cpp", "runtime/display/frames.h", '""'),    # a folder new to the tree
+            ("recorder/recording.cpp", "runtime/platform/headless/headless.h", '""'),  # the recorder
             ("include/vazizuvo/image.h", "runtime/image/image_store.h", '""'),  # a public header
         ]
         for path, include, quotes in cases:

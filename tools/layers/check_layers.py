@@ -11,8 +11,8 @@ The runtime is built in floors, each allowed to use only the floors below it:
   text, display
   keyboard
   program    process entry, threads, exit sequence, end prompt
-  demo/      the script
-  recorder/  the script recorded without a window
+  capture    the runtime on the headless backend's virtual clock, for a
+             recorder: the one floor that names a backend (headless alone)
 
 Folders on the same floor do not include each other either, so each floor
 stays one step of a line a newcomer can read from the bottom up.
@@ -20,8 +20,8 @@ stays one step of a line a newcomer can read from the bottom up.
 Programs see the runtime through its public headers alone (include/vazizuvo/,
 included as <vazizuvo/...>), which include nothing of the runtime's own.
 Every top-level folder that is not the runtime's or beside it (PART_OF_RUNTIME)
-holds programs - demo/, examples/, any new one - and none of their files may
-name a header under runtime/.
+holds programs - demo/, examples/, recorder/, any new one - and none of their
+files may name a header under runtime/.
 
 Usage: check_layers.py [SOURCE_ROOT]   (default: the repository this is in)
 """
@@ -39,18 +39,19 @@ FLOORS = {
     "runtime/display": 3,
     "runtime/keyboard": 4,
     "runtime/program": 5,
-    "demo": 6,
-    "recorder": 7,
+    "runtime/capture": 6,
 }
+# The floors that may name one backend folder, and which.
+DRIVES_BACKEND = {"runtime/capture": "runtime/platform/headless"}
 # Every folder under runtime/platform/ is a backend (or a part that
 # backends share): the tree itself says which there are.
 BACKEND_ROOT = "runtime/platform"
 PUBLIC_HEADERS = "include"
 # The top-level folders that are the runtime, its public headers, or what
-# is built and checked beside it; every other one holds programs. The
-# recorder runs a program on the runtime's own recording machinery.
-PART_OF_RUNTIME = {"runtime", PUBLIC_HEADERS, "recorder", "tests", "tools", "bench", "fuzz",
-                   "cmake", "assets", "out"}
+# is built and checked beside it; every other one holds programs, the
+# recorder among them (it records through vazizuvo/capture.h).
+PART_OF_RUNTIME = {"runtime", PUBLIC_HEADERS, "tests", "tools", "bench", "fuzz", "cmake", "assets",
+                   "out"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+["<]([^">]+)[">]')
 
 
@@ -80,8 +81,10 @@ def internal(target):
     return target.startswith("runtime/")
 
 
-def problem(source, target, in_program):
+def problem(source, target, in_program, program_names=()):
     """Why source may not include target, or None when it may."""
+    if target.split("/")[0] in program_names and not in_program:
+        return f"the runtime names the program {target.split('/')[0]}/"
     if internal(target) and in_program:
         return f"the program {source.split('/')[0]}/ includes the runtime's internal header"
     if internal(target) and source.startswith(PUBLIC_HEADERS + "/"):
@@ -90,7 +93,8 @@ def problem(source, target, in_program):
     if source_folder is None or target_folder is None:
         return None
     target_backend = backend_of(target)
-    if target_backend and source_folder.startswith("runtime/") and backend_of(source) != target_backend:
+    if (target_backend and source_folder.startswith("runtime/") and backend_of(source) != target_backend
+            and DRIVES_BACKEND.get(source_folder) != target_backend):
         return f"{source_folder} names the backend {target_backend}"
     if source_folder == target_folder:
         return None
@@ -104,7 +108,7 @@ def problem(source, target, in_program):
 def check(root):
     problems = []
     programs = [top for top in sorted(root.iterdir()) if program_folder(root, top)]
-    tops = [root / "runtime", root / PUBLIC_HEADERS, root / "recorder"] + programs
+    tops = [root / "runtime", root / PUBLIC_HEADERS] + programs
     for top in tops:
         for file in sorted(top.rglob("*")):
             if file.suffix not in (".h", ".cpp"):
@@ -114,7 +118,8 @@ def check(root):
                 match = INCLUDE.match(line)
                 if not match:
                     continue
-                why = problem(source, match.group(1), top in programs)
+                why = problem(source, match.group(1), top in programs,
+                              {program.name for program in programs})
                 if why:
                     problems.append(f"{source}:{number}: {why} ({match.group(1)})")
     return problems
