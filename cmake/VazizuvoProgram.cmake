@@ -15,7 +15,8 @@
 # shared libraries that travel with it and, in the browser build, its page
 # beside it) and, where the platform records, NAME-record (the program on a
 # virtual clock without a window, writing its frames, sound and video; the
-# options of vazizuvo/recording.h).
+# options of vazizuvo/recording.h). FOLDER/programs/NAME.txt lists what a
+# packer ships of it, and the target vazizuvo_programs builds every program.
 #
 # Works in the runtime's own tree and against the installed package alike:
 # it names the runtime's targets by their Vazizuvo:: names and reads the
@@ -129,6 +130,21 @@ function(vazizuvo_add_program name)
   add_executable(${name} ${VAZIZUVO_PROGRAM_KIND} ${entry} ${resources})
   target_link_libraries(${name} PRIVATE ${name}_script Vazizuvo::runtime_platform)
   add_dependencies(${name} ${name}_media)
+
+  # What a packer ships of the program, a file name a line: the program
+  # file first, then what travels beside it. vazizuvo_programs builds every
+  # program.
+  set(shipped)
+  foreach(file ${PROGRAM_MEDIA} ${VAZIZUVO_PROGRAM_LIBRARIES})
+    get_filename_component(file_name ${file} NAME)
+    string(APPEND shipped "${file_name}\n")
+  endforeach()
+  file(GENERATE OUTPUT ${folder}/programs/${name}.txt
+    CONTENT "$<TARGET_FILE_NAME:${name}>\n${shipped}")
+  if(NOT TARGET vazizuvo_programs)
+    add_custom_target(vazizuvo_programs)
+  endif()
+  add_dependencies(vazizuvo_programs ${name})
 
   if(VAZIZUVO_RECORDING)
     set(entry ${CMAKE_CURRENT_BINARY_DIR}/${name}_record_main.cpp)

@@ -3,11 +3,12 @@
 
 usage: check_package.py ZIP OBJDUMP
 
-One top-level folder holding the program, the two replaceable library DLLs,
-the media, a README.txt with Windows line ends and the licence of every
-library linked in; nothing that configures the program for tests. The
-program is a stripped GUI-subsystem executable that imports only Windows'
-own DLLs and the two shipped ones, and declares per-monitor DPI awareness.
+One top-level folder holding the programs (the demo and hello), the two
+replaceable library DLLs, the media, a README.txt with Windows line ends and
+the licence of every library linked in; nothing that configures the program
+for tests. Each program is a stripped GUI-subsystem executable that imports
+only Windows' own DLLs and the two shipped ones; the demo declares
+per-monitor DPI awareness.
 Prints one line per fault and exits 1 when there is any.
 """
 import os
@@ -17,7 +18,7 @@ import sys
 import tempfile
 import zipfile
 
-REQUIRED = ["demo.exe", "OpenAL32.dll", "libmpg123-0.dll",
+REQUIRED = ["demo.exe", "hello.exe", "OpenAL32.dll", "libmpg123-0.dll",
             "zqhoh.png", "zqvari.png", "vornak2.mp3", "README.txt"]
 SHIPPED_DLLS = {"openal32.dll", "libmpg123-0.dll"}
 # Windows' own DLLs the program and the shipped DLLs may import.
@@ -36,6 +37,28 @@ TEST_CONFIGURATION = re.compile(r"(alsoft|openal).*\.(ini|conf)$|\.ini$", re.IGN
 def imports(objdump, path):
     out = subprocess.run([objdump, "-p", path], check=True, capture_output=True, text=True).stdout
     return out, {name.lower() for name in re.findall(r"DLL Name: (\S+)", out)}
+
+
+def check_program(exe, name, objdump):
+    faults = []
+    header, dlls = imports(objdump, exe)
+    if "Windows GUI" not in header:
+        faults.append(f"{name} is not a GUI-subsystem program")
+    sections = subprocess.run([objdump, "-h", exe], check=True,
+                              capture_output=True, text=True).stdout
+    if ".debug_" in sections:
+        faults.append(f"{name} is not stripped")
+    for dll in sorted(dlls - SYSTEM_DLLS - SHIPPED_DLLS):
+        faults.append(f"{name} imports {dll}")
+    for dll in sorted(SHIPPED_DLLS - dlls):
+        faults.append(f"{name} does not load {dll} from beside it")
+    # The demo carries its own manifest; a program without one is left to
+    # the runtime's own DPI setting.
+    if name == "demo.exe":
+        with open(exe, "rb") as f:
+            if b"PerMonitorV2" not in f.read():
+                faults.append(f"{name} declares no per-monitor DPI awareness")
+    return faults
 
 
 def check(zip_path, objdump):
@@ -65,22 +88,8 @@ def check(zip_path, objdump):
         with tempfile.TemporaryDirectory() as scratch:
             archive.extractall(scratch)
             folder = os.path.join(scratch, top)
-            exe = os.path.join(folder, "demo.exe")
-            if os.path.exists(exe):
-                header, dlls = imports(objdump, exe)
-                if "Windows GUI" not in header:
-                    faults.append("demo.exe is not a GUI-subsystem program")
-                sections = subprocess.run([objdump, "-h", exe], check=True,
-                                          capture_output=True, text=True).stdout
-                if ".debug_" in sections:
-                    faults.append("demo.exe is not stripped")
-                for dll in sorted(dlls - SYSTEM_DLLS - SHIPPED_DLLS):
-                    faults.append(f"demo.exe imports {dll}")
-                for dll in sorted(SHIPPED_DLLS - dlls):
-                    faults.append(f"demo.exe does not load {dll} from beside it")
-                with open(exe, "rb") as f:
-                    if b"PerMonitorV2" not in f.read():
-                        faults.append("demo.exe declares no per-monitor DPI awareness")
+            for program in sorted(n for n in inside if n.endswith(".exe")):
+                faults += check_program(os.path.join(folder, program), program, objdump)
             for dll in ("OpenAL32.dll", "libmpg123-0.dll"):
                 path = os.path.join(folder, dll)
                 if os.path.exists(path):

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Packs the Windows program as a user receives it: one folder holding the
-# stripped demo.exe, the two library DLLs, the media, a README.txt with
+# Packs the Windows programs as a user receives them: one folder holding the
+# stripped demo.exe and every other program built (hello.exe), the two
+# library DLLs, the media, a README.txt with
 # Windows line ends and the licence of every library in or beside the
 # program, zipped. Nothing that configures the program for tests goes in.
 #
@@ -19,9 +20,16 @@ trap 'rm -rf -- "$stage"' EXIT
 folder=$stage/$folder_name
 mkdir -p "$folder/licenses"
 
-x86_64-w64-mingw32-strip -o "$folder/demo.exe" "$bin/demo.exe"
-for file in OpenAL32.dll libmpg123-0.dll zqhoh.png zqvari.png vornak2.mp3; do
-  cp "$bin/$file" "$folder/"
+# Every program the build made (BUILD_BIN_DIR/programs/NAME.txt: the
+# program file, then what travels beside it), the demo first among them.
+[ -f "$bin/programs/demo.txt" ] || { echo "package: $bin/programs/demo.txt is missing (build the programs first)" >&2; exit 1; }
+for list in "$bin/programs/demo.txt" "$bin"/programs/*.txt; do
+  { read -r program; mapfile -t beside; } < "$list"
+  [ -f "$folder/$program" ] && continue
+  x86_64-w64-mingw32-strip -o "$folder/$program" "$bin/$program"
+  for file in "${beside[@]}"; do
+    [ -f "$folder/$file" ] || cp "$bin/$file" "$folder/"
+  done
 done
 sed 's/$/\r/' "$here/README.txt" > "$folder/README.txt"
 
