@@ -3,7 +3,11 @@
 
 #include "recorder/recording_length.h"
 
+#include <vazizuvo/capture.h>
+#include <vazizuvo/keyboard.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -31,6 +35,29 @@ bool parse_seconds(const std::string& text, double* out)
     if (end != text.c_str() + text.size() || !std::isfinite(value) || value < 0 || value > 86400)
         return false;
     *out = value;
+    return true;
+}
+
+// --key's value: T, T:NAME or T:NAME:D, as the key's actions.
+bool parse_key(const std::string& text, std::vector<KeyAction>* actions)
+{
+    size_t first = text.find(':');
+    double at = 0;
+    if (!parse_seconds(text.substr(0, first), &at))
+        return false;
+    int64_t at_ms = std::llround(at * 1000);
+    if (first == std::string::npos) {
+        actions->push_back({at_ms, key_code_space, true});
+        actions->push_back({at_ms, key_code_space, false});
+        return true;
+    }
+    size_t second = text.find(':', first + 1);
+    int32_t key = key_named(text.substr(first + 1, second == std::string::npos ? second : second - first - 1));
+    double held = one_frame_hold_ms / 1000.0;
+    if (key == 0 || (second != std::string::npos && !parse_seconds(text.substr(second + 1), &held)))
+        return false;
+    actions->push_back({at_ms, key, true});
+    actions->push_back({at_ms + std::llround(held * 1000), key, false});
     return true;
 }
 
@@ -68,7 +95,7 @@ bool fits_the_wave_file(const RecorderOptions& options, const std::string& lengt
                         std::string* error)
 {
     if (options.frames > 0) {
-        bool keys = !options.key_ms.empty();
+        bool keys = options.keys_given;
         int32_t most = most_frames(keys);
         if (options.frames <= most)
             return true;
@@ -96,14 +123,41 @@ std::string usage_text(const std::string& program)
            program + ".mp4\n"
            "(mp4, through ffmpeg), with DIR/audio.wav and DIR/frames.tsv.\n"
            "  --frames N   record N frames (default 701)\n"
-           "  --seconds S  record S seconds from the caption frame on (at least 1/60)\n"
+           "  --seconds S  record S seconds from the first frame on (at least 1/60)\n"
            "  --out DIR    folder for the files (default: recording)\n"
-           "  --key T      type a key T seconds after the caption frame; repeatable\n"
-           "  --shift T    press Shift T seconds after the caption frame; repeatable\n"
+           "  --key T[:NAME[:D]]\n"
+           "               at T seconds after the first frame type Space, or hold the key\n"
+           "               NAME (Left, Right, Up, Down, Escape, Enter, Space, Tab,\n"
+           "               Backspace, Shift, or a character) for D seconds (default one\n"
+           "               frame); repeatable\n"
+           "  --shift T    press Shift T seconds after the first frame; repeatable\n"
            "  --format F   png (default), y4m or mp4\n"
            "A recording lasts at most about 6 h 46 min: audio.wav cannot hold more sound.\n"
            "SIGINT (Ctrl+C), SIGTERM and SIGHUP end it at its next frame with its files\n"
            "finished, exiting 128 + the signal's number; a second signal ends it at once.\n";
+}
+
+int32_t key_named(const std::string& name)
+{
+    if (name.size() == 1 && std::isprint(static_cast<unsigned char>(name[0])))
+        return static_cast<unsigned char>(name[0]);
+    std::string lower;
+    for (char c : name)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    static const struct {
+        const char* name;
+        int32_t key;
+    } names[] = {
+        {"space", key_code_space}, {"enter", key_code_enter},   {"escape", key_code_escape},
+        {"tab", 9},                {"backspace", 8},            {"left", key_code_left},
+        {"right", key_code_right}, {"up", key_code_up},         {"down", key_code_down},
+        {"shift", capture_key_left_shift},
+    };
+    for (const auto& entry : names) {
+        if (lower == entry.name)
+            return entry.key;
+    }
+    return 0;
 }
 
 std::string program_of_recorder(const std::string& recorder_path)
@@ -155,11 +209,15 @@ bool parse_options(int argc, char** argv, RecorderOptions* options, bool* help, 
         } else if (name == "--out") {
             ok = !value.empty();
             options->out_dir = value;
-        } else if (name == "--key" || name == "--shift") {
+        } else if (name == "--key") {
+            ok = parse_key(value, &options->key_actions);
+            options->keys_given = true;
+        } else if (name == "--shift") {
             double seconds = 0;
             ok = parse_seconds(value, &seconds);
-            (name == "--key" ? options->key_ms : options->shift_ms)
-                .push_back(std::llround(seconds * 1000));
+            int64_t at_ms = std::llround(seconds * 1000);
+            options->key_actions.push_back({at_ms, capture_key_left_shift, true});
+            options->key_actions.push_back({at_ms, capture_key_left_shift, false});
         } else {
             ok = parse_format(value, &options->format);
         }
@@ -170,7 +228,7 @@ bool parse_options(int argc, char** argv, RecorderOptions* options, bool* help, 
     }
     if (!length_given)
         options->frames = default_frames;
-    std::sort(options->key_ms.begin(), options->key_ms.end());
-    std::sort(options->shift_ms.begin(), options->shift_ms.end());
+    std::stable_sort(options->key_actions.begin(), options->key_actions.end(),
+                     [](const KeyAction& a, const KeyAction& b) { return a.at_ms < b.at_ms; });
     return fits_the_wave_file(*options, length_text, error);
 }

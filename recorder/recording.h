@@ -2,7 +2,7 @@
 // thread as the program thread, on the headless backend's virtual clock, and
 // every sleep of the script hands control here to do what the housekeeping
 // thread and the window would have done meanwhile: housekeeping passes every
-// 16 ms, the keys typed at their times, and the sound mixed up to the new
+// 16 ms, the keys pressed and released at their times, and the sound mixed up to the new
 // time. Frames come in through the frame builder's hook.
 //
 // Times: the virtual clock (clock_ms) starts at 0 when the runtime starts;
@@ -41,8 +41,7 @@ struct RecordingState {
     int64_t next_pass_ms = capture_pass_period_ms;  // clock_ms of the next pass
     bool build_pass = false;  // parity of the last pass; the first pass builds
     bool in_pass = false;     // a pass (or the end) is running: sleeps inside it pass no time here
-    size_t next_key = 0;      // index into options.key_ms
-    size_t next_shift = 0;    // index into options.shift_ms
+    size_t next_key = 0;      // index into options.key_actions
 
     int64_t audio_mixed = 0;  // sample frames mixed since clock 0
     std::vector<int16_t> audio_chunk;

@@ -1,6 +1,6 @@
 // What happens while the script sleeps on the virtual clock: housekeeping
 // passes every 16 ms, exactly as the housekeeping thread makes them, keys
-// typed and Shift pressed at their times, the end of a --seconds recording, and the sound
+// pressed and released at their times, the end of a --seconds recording, and the sound
 // mixed up to the new time. A sleep moves the clock in one step; the events
 // that fall inside it run in time order, each with the clock set back to its
 // own time (the sleeping script cannot see it), so that a frame built by a
@@ -15,16 +15,13 @@
 
 namespace {
 
-// Any typed key ends the pause, the animation and the end prompt alike.
-constexpr int32_t recorded_key = ' ';
-
-// The clock time of the next of times (recording times) from index next on.
-int64_t next_event_ms(const std::vector<int64_t>& times, size_t next)
+// The clock time of the next key action, or no_end.
+int64_t next_key_ms()
 {
     const RecordingState& r = recording;
-    if (r.origin_ms < 0 || next >= times.size())
+    if (r.origin_ms < 0 || r.next_key >= r.options.key_actions.size())
         return no_end;
-    return r.origin_ms + times[next];
+    return r.origin_ms + r.options.key_actions[r.next_key].at_ms;
 }
 
 // The end of a recording at a pass, at the pass's time.
@@ -33,18 +30,13 @@ void end_at_pass()
     end_recording(capture_clock_ms());
 }
 
-void type_key()
+void next_key_action()
 {
-    capture_key_down(recorded_key);
-    capture_key_up(recorded_key);
-    ++recording.next_key;
-}
-
-void press_shift()
-{
-    capture_key_down(capture_key_left_shift);
-    capture_key_up(capture_key_left_shift);
-    ++recording.next_shift;
+    const KeyAction& action = recording.options.key_actions[recording.next_key++];
+    if (action.down)
+        capture_key_down(action.key);
+    else
+        capture_key_up(action.key);
 }
 
 double fraction_done()
@@ -73,9 +65,8 @@ void on_virtual_sleep(int32_t now_ms)
         end_recording(now_ms);
     r.in_pass = true;
     for (;;) {
-        int64_t key_ms = next_event_ms(r.options.key_ms, r.next_key);
-        int64_t shift_ms = next_event_ms(r.options.shift_ms, r.next_shift);
-        int64_t event_ms = std::min({key_ms, shift_ms, r.next_pass_ms});
+        int64_t key_ms = next_key_ms();
+        int64_t event_ms = std::min(key_ms, r.next_pass_ms);
         if (event_ms > now_ms)
             break;
         if (event_ms >= r.end_clock_ms)
@@ -84,9 +75,7 @@ void on_virtual_sleep(int32_t now_ms)
         mix_audio_until(event_ms);
         stop_on_failed_write(event_ms);
         if (key_ms == event_ms) {
-            type_key();
-        } else if (shift_ms == event_ms) {
-            press_shift();
+            next_key_action();
         } else {
             r.next_pass_ms += capture_pass_period_ms;
             capture_housekeeping_pass(&r.build_pass, end_at_pass);

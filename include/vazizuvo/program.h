@@ -3,7 +3,8 @@
 // thread and gives the main thread to the window. The script ends with
 // end_program; closing the window, Alt+F4 and Break end it at any moment.
 //
-// Threads: run_program from main, once; end_program on the program thread.
+// Threads: run_program from main, once; end_program and stop_program on the
+// program thread.
 #pragma once
 
 #include <vazizuvo/statements.h>
@@ -16,3 +17,7 @@ void run_program(int argc, char** argv, ScriptFunction script);
 // The end statement: "Press any key to continue" on the bottom text row, then
 // the end of the program once a key comes. Never returns.
 [[noreturn]] void end_program();
+
+// The end at once, without the prompt, as closing the window ends it: for a
+// program with a key of its own to quit (Escape). Exit code 0. Never returns.
+[[noreturn]] void stop_program();

@@ -24,10 +24,9 @@
 #include <mutex>
 #include <vector>
 
-// A key or key state, from the window's input handlers to the key handlers:
-// 1-255 characters, scan code x 256 for extended keys, 100000 + n for keys
-// with neither, 200000 + n for states kept among the held keys.
-using KeyCode = int32_t;
+// KeyCode (vazizuvo/keyboard.h), from the window's input handlers to the key
+// handlers: 1-255 characters, scan code x 256 for extended keys, 100000 + n
+// for keys with neither, 200000 + n for states kept among the held keys.
 
 constexpr KeyCode key_insert = 0x5200;
 constexpr KeyCode key_delete = 0x5300;
@@ -68,9 +67,6 @@ extern KeyboardState keyboard;
 
 // A key was released.
 void key_up(KeyCode code);
-
-// 1 when code is in the held-key list, else 0.
-int32_t is_key_held(KeyCode code);
 
 // Recomputes the keyboard status bytes 0x417, 0x418 and 0x496 from the held keys.
 void update_status_bytes();

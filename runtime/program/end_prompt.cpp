@@ -61,3 +61,9 @@ void end_program()
     core.stop_requested = 1;
     stop_program_thread();
 }
+
+void stop_program()
+{
+    core.stop_requested = 1;
+    stop_program_thread();
+}

@@ -56,4 +56,18 @@ TEST(SpecialKeyCode, FollowsTheTableAndIgnoresOthers)
             << "F" << key;
 }
 
+TEST(PublicKeyCodes, AreTheCodesTheWindowsKeysMake)
+{
+    // A program asks is_key_held by these names: each must be the code the
+    // window's key press turns into, or the key never reads as held.
+    using K = WindowKey;
+    EXPECT_EQ(special_key_code(K::left), key_code_left);
+    EXPECT_EQ(special_key_code(K::right), key_code_right);
+    EXPECT_EQ(special_key_code(K::up), key_code_up);
+    EXPECT_EQ(special_key_code(K::down), key_code_down);
+    EXPECT_EQ(char_key_code(27, 0), key_code_escape);
+    EXPECT_EQ(char_key_code(13, 0), key_code_enter);
+    EXPECT_EQ(char_key_code(' ', 0), key_code_space);
+}
+
 }  // namespace

@@ -210,6 +210,24 @@ TEST_F(KeyHandlersTest, StatusBytesFollowTheHeldKeys)
     }
 }
 
+TEST_F(KeyHandlersTest, AnArrowIsHeldThroughItsRepeatsUntilItsRelease)
+{
+    // A program moving while an arrow is held: auto-repeat makes more key
+    // downs, and the first release ends the hold; the other arrow is
+    // independent of it.
+    key_down(key_code_left);
+    EXPECT_EQ(is_key_held(key_code_left), 1);
+    key_down(key_code_right);
+    key_down(key_code_left);
+    key_down(key_code_left);
+    key_up(key_code_right);
+    EXPECT_EQ(is_key_held(key_code_left), 1);
+    EXPECT_EQ(is_key_held(key_code_right), 0);
+    key_up(key_code_left);
+    EXPECT_EQ(is_key_held(key_code_left), 0);
+    EXPECT_EQ(ring_entries(), 4) << "each press and repeat still types its entry";
+}
+
 TEST_F(KeyHandlersTest, CharacterZeroIsHeldUnderItsOwnCode)
 {
     key_down(0);
