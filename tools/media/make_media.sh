@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Regenerates the demo's media in assets/: the two pictures and the tune.
+# Regenerates the media in assets/: the demo's two pictures and tune, and the keyboard
+# game's music loop and catch chime.
 #   tools/media/make_media.sh [build folder]    (default: build)
-# The generators are deterministic, so the PNG files and the WAV behind the MP3 come out
-# the same on every run; the MP3 is encoded by lame (Debian package lame).
+# The generators are deterministic, so the PNG files, the chime and the WAV files behind
+# the MP3 and the Ogg come out the same on every run; the MP3 is encoded by lame (Debian
+# package lame), the Ogg by oggenc (Debian package vorbis-tools).
 set -euo pipefail
 root=$(cd "$(dirname "$(readlink -f "$0")")/../.." && pwd)
 build=$(readlink -f "${1:-$root/build}")
 assets=$root/assets
 
 cmake -S "$root" -B "$build" >/dev/null
-cmake --build "$build" --target make_pictures make_music -j2 >/dev/null
+cmake --build "$build" --target make_pictures make_music make_game_sounds -j2 >/dev/null
 
 mkdir -p "$assets"
 "$build/bin/make_pictures" "$assets"
@@ -25,4 +27,17 @@ if [ "$size" -ge $((2 * 1024 * 1024)) ]; then
   echo "vornak2.mp3 is $size bytes, over the 2 MB budget" >&2
   exit 1
 fi
-ls -l "$assets/zqhoh.png" "$assets/zqvari.png" "$assets/vornak2.mp3"
+
+"$build/bin/make_game_sounds" "$work/starcatch.wav" "$assets/chime.wav"
+# Quality 3 keeps the 12.8 s loop near 180 kB. oggenc marks the exact length, so the
+# decoded loop has as many frames as the rendered one and still meets its start seamlessly.
+# The stream's serial number is fixed: oggenc picks a random one otherwise, and the file
+# would change on every run.
+oggenc --quiet -q 3 --serial 1 -o "$assets/starcatch.ogg" "$work/starcatch.wav"
+
+size=$(stat -c %s "$assets/starcatch.ogg")
+if [ "$size" -ge $((250 * 1024)) ]; then
+  echo "starcatch.ogg is $size bytes, over the 250 kB budget" >&2
+  exit 1
+fi
+ls -l "$assets/zqhoh.png" "$assets/zqvari.png" "$assets/vornak2.mp3" "$assets/starcatch.ogg" "$assets/chime.wav"
