@@ -3,7 +3,7 @@
 
 usage: check_package.py ZIP OBJDUMP
 
-One top-level folder holding the programs (the demo and hello), the two
+One top-level folder holding the programs (the demo, hello, starcatch), the two
 replaceable library DLLs, the media, a README.txt with Windows line ends and
 the licence of every library linked in; nothing that configures the program
 for tests. Each program is a stripped GUI-subsystem executable that imports
@@ -18,8 +18,8 @@ import sys
 import tempfile
 import zipfile
 
-REQUIRED = ["demo.exe", "hello.exe", "OpenAL32.dll", "libmpg123-0.dll",
-            "zqhoh.png", "zqvari.png", "vornak2.mp3", "README.txt"]
+REQUIRED = ["demo.exe", "hello.exe", "starcatch.exe", "OpenAL32.dll", "libmpg123-0.dll",
+            "zqhoh.png", "zqvari.png", "vornak2.mp3", "starcatch.ogg", "chime.wav", "README.txt"]
 SHIPPED_DLLS = {"openal32.dll", "libmpg123-0.dll"}
 # Windows' own DLLs the program and the shipped DLLs may import.
 SYSTEM_DLLS = {
