@@ -27,7 +27,11 @@ void hello()
     end_statement(7);
     display_frame();
     end_statement(8);
-    sleep_wait(0, 0);  // until a key comes
-    end_statement(9);
+    // Until a key comes. The key ring keeps a key typed while the music was
+    // still loading; a wait alone would only see keys pressed after it began.
+    while (!take_branch(read_key()->length != 0, 9)) {
+        sleep_wait(1, 1);  // a second at most, ended early by a key
+        end_statement(10);
+    }
     end_program();  // "Press any key to continue", then the end
 }

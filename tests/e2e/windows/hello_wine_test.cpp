@@ -1,0 +1,146 @@
+// hello's Windows build under Wine, as a user meets it: copied with its DLLs
+// and media into a folder whose path has spaces and letters outside ASCII, it
+// shows in a window of its frame's size exactly the frame the recorder draws
+// and plays its music; a key then brings the end prompt over that frame, and
+// only the next key ends it, with code 0 and its window gone.
+#include "tests/support/demo_program.h"
+#include "tests/support/map_watch.h"
+#include "tests/support/recording_files.h"
+#include "tests/support/wave_file.h"
+#include "tests/support/wine.h"
+#include "tests/support/xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// Generous: a start under Wine takes one to three seconds on an idle
+// machine, and two shared cores make it much longer.
+constexpr int start_timeout_ms = 45000;
+// The bounds only tell a change that came late from one that never comes.
+constexpr int screen_timeout_ms = 15000;
+constexpr int exit_timeout_ms = 15000;
+
+// What the screen shows over window's client area, when that area has the
+// frame's size: a window that is not full screen shows its frame one to
+// one. Width 0 while the window has another size or is gone.
+RgbFrame window_on_screen(XClient& x, XWindowId window)
+{
+    int left = 0, top = 0, width = 0, height = 0;
+    if (!x.window_geometry(window, &left, &top, &width, &height) || width != frame_width ||
+        height != frame_height)
+        return RgbFrame{};
+    std::vector<uint32_t> pixels = x.screenshot_area(left, top, width, height);
+    if (pixels.empty())
+        return RgbFrame{};
+    return RgbFrame{width, height, pixels};
+}
+
+// How a screen differs from the recorded frame, for a failure's message.
+std::string difference(const RgbFrame& screen, const RgbFrame& recorded)
+{
+    if (screen.width == 0)
+        return "no window of the frame's size";
+    long wrong = 0;
+    int first_x = -1, first_y = -1;
+    for (int y = 0; y < recorded.height; ++y)
+        for (int x = 0; x < recorded.width; ++x)
+            if (screen.at(x, y) != recorded.at(x, y) && wrong++ == 0) {
+                first_x = x;
+                first_y = y;
+            }
+    std::ostringstream text;
+    text << wrong << " pixels differ";
+    if (wrong != 0)
+        text << ", the first at (" << first_x << ", " << first_y << "): " << std::hex
+             << screen.at(first_x, first_y) << " on screen, " << recorded.at(first_x, first_y)
+             << " recorded";
+    return text.str();
+}
+
+TEST(HelloUnderWine, ShowsTheRecordedFrameAndPlaysThenAKeyPromptsAndTheNextEndsWithZero)
+{
+    // hello's screen (frame 1) and, after a key half a second in, the prompt
+    // over it (frame 2).
+    Recording recording;
+    ASSERT_TRUE(recording.run({"--seconds", "1", "--key", "0.5"}, 90000, {},
+                              built_program("hello-record")));
+    ASSERT_EQ(recording.exit_code, 0) << recording.errors;
+    const RgbFrame hello_screen = recording.frame(1);
+    const RgbFrame prompted_screen = recording.frame(2);
+    ASSERT_EQ(hello_screen.width, frame_width);
+    ASSERT_EQ(prompted_screen.width, frame_width);
+    ASSERT_NE(hello_screen, prompted_screen);
+
+    WindowsCopy copy("hello.exe", {"zqhoh.png", "vornak2.mp3"});
+    ASSERT_FALSE(copy.folder.empty());
+    // The music goes to OpenAL Soft's wave writer: hello listens for keys
+    // only once it waits, after the music has started, and its screen may
+    // show earlier, while the music is still being decoded.
+    const std::string wave_path = copy.path("out.wav");
+    std::ofstream(copy.path("alsoft.ini"))
+        << "[general]\ndrivers=wave\nfrequency=44100\nsample-type=int16\ndither=false\n"
+           "[wave]\nfile="
+        << windows_path(wave_path) << "\n";
+    // The prefix first, so its making is no part of the program's start.
+    ASSERT_TRUE(wine_prefix_ready());
+    const std::string display = private_display();
+    XClient x(display);
+    ASSERT_NE(x.display, nullptr);
+    MapWatch windows(display);
+    // Started from elsewhere: hello must find its media by its own path.
+    ChildProcess program = start_windows_program(
+        copy.path("hello.exe"), {},
+        {{"DISPLAY", display},
+         {"ALSOFT_DRIVERS", "wave"},
+         {"ALSOFT_CONF", windows_path(copy.path("alsoft.ini"))}},
+        "/");
+    XWindowId window = windows.next_mapped("Untitled", start_timeout_ms);
+    ASSERT_NE(window, 0u) << program.stderr_text();
+    ASSERT_TRUE(x.wait_until_viewable(window, 10000));
+    // Without a window manager keys reach only the focused window.
+    x.focus(window);
+
+    RgbFrame screen;
+    ASSERT_GE(poll_until([&] { return (screen = window_on_screen(x, window)) == hello_screen; },
+                         start_timeout_ms, 20),
+              0)
+        << "hello's frame never showed: " << difference(screen, hello_screen) << "\n"
+        << program.stderr_text();
+
+    // From the start of the music hello's wait is one frame hand-over away;
+    // half a second of music leaves it that time on a busy machine too.
+    long music_frame = -1;
+    long long heard = poll_until(
+        [&] {
+            WaveSound sound = read_wave_file(wave_path);
+            music_frame = first_sound_frame(sound, 0.0f);
+            return music_frame >= 0 && sound.frames() - music_frame >= sound.rate / 2;
+        },
+        screen_timeout_ms, 20);
+    ASSERT_GE(heard, 0) << (music_frame < 0 ? "the music never started" : "the music stopped");
+
+    x.type_key("a");
+    ASSERT_GE(poll_until([&] { return (screen = window_on_screen(x, window)) == prompted_screen; },
+                         screen_timeout_ms, 20),
+              0)
+        << "no prompt after the key: " << difference(screen, prompted_screen);
+    int code = -1;
+    EXPECT_FALSE(program.wait_for_exit(500, &code))
+        << "the key that ended the wait answered the prompt";
+
+    x.type_key("b");
+    ASSERT_TRUE(program.wait_for_exit(exit_timeout_ms, &code))
+        << "still running after the second key";
+    EXPECT_EQ(code, 0) << program.stderr_text();
+    int left, top, width, height;
+    EXPECT_GE(poll_until([&] { return !x.window_geometry(window, &left, &top, &width, &height); },
+                         exit_timeout_ms, 20),
+              0)
+        << "the window stayed after the end";
+}
+
+}  // namespace
