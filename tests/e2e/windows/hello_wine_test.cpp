@@ -8,12 +8,12 @@
 #include "tests/support/recording_files.h"
 #include "tests/support/wave_file.h"
 #include "tests/support/wine.h"
+#include "tests/support/window_frames.h"
 #include "tests/support/xvfb.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -23,43 +23,6 @@ constexpr int start_timeout_ms = 45000;
 // The bounds only tell a change that came late from one that never comes.
 constexpr int screen_timeout_ms = 15000;
 constexpr int exit_timeout_ms = 15000;
-
-// What the screen shows over window's client area, when that area has the
-// frame's size: a window that is not full screen shows its frame one to
-// one. Width 0 while the window has another size or is gone.
-RgbFrame window_on_screen(XClient& x, XWindowId window)
-{
-    int left = 0, top = 0, width = 0, height = 0;
-    if (!x.window_geometry(window, &left, &top, &width, &height) || width != frame_width ||
-        height != frame_height)
-        return RgbFrame{};
-    std::vector<uint32_t> pixels = x.screenshot_area(left, top, width, height);
-    if (pixels.empty())
-        return RgbFrame{};
-    return RgbFrame{width, height, pixels};
-}
-
-// How a screen differs from the recorded frame, for a failure's message.
-std::string difference(const RgbFrame& screen, const RgbFrame& recorded)
-{
-    if (screen.width == 0)
-        return "no window of the frame's size";
-    long wrong = 0;
-    int first_x = -1, first_y = -1;
-    for (int y = 0; y < recorded.height; ++y)
-        for (int x = 0; x < recorded.width; ++x)
-            if (screen.at(x, y) != recorded.at(x, y) && wrong++ == 0) {
-                first_x = x;
-                first_y = y;
-            }
-    std::ostringstream text;
-    text << wrong << " pixels differ";
-    if (wrong != 0)
-        text << ", the first at (" << first_x << ", " << first_y << "): " << std::hex
-             << screen.at(first_x, first_y) << " on screen, " << recorded.at(first_x, first_y)
-             << " recorded";
-    return text.str();
-}
 
 TEST(HelloUnderWine, ShowsTheRecordedFrameAndPlaysThenAKeyPromptsAndTheNextEndsWithZero)
 {
@@ -108,7 +71,7 @@ TEST(HelloUnderWine, ShowsTheRecordedFrameAndPlaysThenAKeyPromptsAndTheNextEndsW
     ASSERT_GE(poll_until([&] { return (screen = window_on_screen(x, window)) == hello_screen; },
                          start_timeout_ms, 20),
               0)
-        << "hello's frame never showed: " << difference(screen, hello_screen) << "\n"
+        << "hello's frame never showed: " << frame_difference(screen, hello_screen) << "\n"
         << program.stderr_text();
 
     // From the start of the music hello's wait is one frame hand-over away;
@@ -127,7 +90,7 @@ TEST(HelloUnderWine, ShowsTheRecordedFrameAndPlaysThenAKeyPromptsAndTheNextEndsW
     ASSERT_GE(poll_until([&] { return (screen = window_on_screen(x, window)) == prompted_screen; },
                          screen_timeout_ms, 20),
               0)
-        << "no prompt after the key: " << difference(screen, prompted_screen);
+        << "no prompt after the key: " << frame_difference(screen, prompted_screen);
     int code = -1;
     EXPECT_FALSE(program.wait_for_exit(500, &code))
         << "the key that ended the wait answered the prompt";
