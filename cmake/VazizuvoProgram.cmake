@@ -8,15 +8,23 @@
 #     [WINDOWS_RESOURCES file...] [WINDOWS_RESOURCE_DEPENDS file...]
 #                                the Windows program file's resources (icon,
 #                                version, manifest) and what they read
-#     [PAGE_FILES file...])      the page that runs the program in a browser
+#     [PAGE_FILES file...]       the program's own files of the page that
+#                                runs it in a browser, each in place of the
+#                                runtime's page file of its name or beside them
+#     [PAGE_TITLE words]         what the page's sentences call the program,
+#                                as inside a sentence ("the demo"); NAME if
+#                                not given
+#     [PAGE_HEADING words])      the browser tab's title; PAGE_TITLE at the
+#                                start of a sentence if not given
 #
 # It makes NAME_script (a library of SOURCES, which tests can link), NAME
 # (the program on the platform's window, sound and keys, with the media, the
 # shared libraries that travel with it and, in the browser build, its page
-# beside it) and, where the platform records, NAME-record (the program on a
-# virtual clock without a window, writing its frames, sound and video; the
-# options of vazizuvo/recording.h). FOLDER/programs/NAME.txt lists what a
-# packer ships of it, and the target vazizuvo_programs builds every program.
+# in FOLDER/pages/NAME/) and, where the platform records, NAME-record (the
+# program on a virtual clock without a window, writing its frames, sound and
+# video; the options of vazizuvo/recording.h). FOLDER/programs/NAME.txt lists
+# what a packer ships of it, and the target vazizuvo_programs builds every
+# program.
 #
 # Works in the runtime's own tree and against the installed package alike:
 # it names the runtime's targets by their Vazizuvo:: names and reads the
@@ -24,8 +32,20 @@
 #   VAZIZUVO_PROGRAM_KIND        add_executable's kind (WIN32 for a GUI program)
 #   VAZIZUVO_PROGRAM_LIBRARIES   shared libraries copied beside each program
 #   VAZIZUVO_TAKES_RESOURCES     the program file carries WINDOWS_RESOURCES
-#   VAZIZUVO_TAKES_PAGE          the program runs in a page (PAGE_FILES)
+#   VAZIZUVO_TAKES_PAGE          the program runs in a page (FOLDER/pages/NAME/)
 #   VAZIZUVO_RECORDING           NAME-record can be built
+#   VAZIZUVO_PAGE_DIR            the page every program gets, unless it
+#                                brings its own files (by default the web
+#                                backend's, runtime/platform/web/page/)
+
+# The page a browser runs every program in. It learns which program from
+# the program.js made beside it, and only the program's own PAGE_FILES
+# replace its files. A package installed for a platform without pages
+# holds no page, and nothing asks for one there.
+if(NOT VAZIZUVO_PAGE_DIR)
+  get_filename_component(VAZIZUVO_PAGE_DIR
+    ${CMAKE_CURRENT_LIST_DIR}/../runtime/platform/web/page ABSOLUTE)
+endif()
 
 # Copies file to destination once per build, whichever program asks first;
 # the programs after it wait for that copy. Appends the target that makes the
@@ -79,9 +99,106 @@ int main(int argc, char** argv)
   file(WRITE ${path} "${text}")
 endfunction()
 
+# text as a string in JavaScript's double quotes.
+function(_vazizuvo_js_string text out_var)
+  string(REPLACE "\\" "\\\\" text "${text}")
+  string(REPLACE "\"" "\\\"" text "${text}")
+  set(${out_var} "\"${text}\"" PARENT_SCOPE)
+endfunction()
+
+# The names of the files given, as an array in JavaScript.
+function(_vazizuvo_js_names out_var)
+  set(strings)
+  foreach(file ${ARGN})
+    get_filename_component(file_name ${file} NAME)
+    _vazizuvo_js_string("${file_name}" string)
+    list(APPEND strings "${string}")
+  endforeach()
+  list(JOIN strings ", " joined)
+  set(${out_var} "[${joined}]" PARENT_SCOPE)
+endfunction()
+
+# The program's page in page_folder: the runtime's page with the program's
+# own page_files in place of (or beside) its files, index.html made from
+# the runtime's template with the program's words, and program.js, which
+# tells page.js and the service worker which program they serve and its
+# files. Appends the targets that copy files to the list named by
+# owners_var.
+function(_vazizuvo_add_page name page_folder title heading media page_files owners_var)
+  set(owners ${${owners_var}})
+  # A title given is words of a sentence, capitalised at its start; the
+  # program's name is a file name and stays as it is.
+  set(title_at_start "${name}")
+  if(title)
+    string(SUBSTRING "${title}" 0 1 first)
+    string(SUBSTRING "${title}" 1 -1 rest)
+    string(TOUPPER "${first}" first)
+    set(title_at_start "${first}${rest}")
+  else()
+    set(title "${name}")
+  endif()
+
+  set(own_names)
+  set(page_names program.js)
+  foreach(file ${page_files})
+    get_filename_component(file_name ${file} NAME)
+    list(APPEND own_names ${file_name})
+    list(APPEND page_names ${file_name})
+    _vazizuvo_copy_beside(${name} ${file} ${page_folder}/${file_name} owners)
+  endforeach()
+  file(GLOB runtime_page LIST_DIRECTORIES false CONFIGURE_DEPENDS ${VAZIZUVO_PAGE_DIR}/*)
+  if(NOT runtime_page)
+    message(FATAL_ERROR "vazizuvo_add_program(${name}): no page in ${VAZIZUVO_PAGE_DIR}")
+  endif()
+  foreach(file ${runtime_page})
+    get_filename_component(file_name ${file} NAME)
+    if(file_name IN_LIST own_names)
+      continue()
+    endif()
+    list(APPEND page_names ${file_name})
+    if(file_name STREQUAL "index.html")
+      # The words said where no script runs to say them.
+      string(REPLACE "&" "&amp;" PAGE_TITLE_AT_START "${title_at_start}")
+      string(REPLACE "<" "&lt;" PAGE_TITLE_AT_START "${PAGE_TITLE_AT_START}")
+      string(REPLACE "\"" "&quot;" PAGE_TITLE_AT_START "${PAGE_TITLE_AT_START}")
+      set(PAGE_HEADING "${PAGE_TITLE_AT_START}")
+      if(heading)
+        string(REPLACE "&" "&amp;" PAGE_HEADING "${heading}")
+        string(REPLACE "<" "&lt;" PAGE_HEADING "${PAGE_HEADING}")
+      endif()
+      configure_file(${file} ${page_folder}/index.html @ONLY)
+    else()
+      _vazizuvo_copy_beside(${name} ${file} ${page_folder}/${file_name} owners)
+    endif()
+  endforeach()
+
+  _vazizuvo_js_names(media_list ${media})
+  _vazizuvo_js_names(page_list ${page_names})
+  _vazizuvo_js_string("${name}" name_string)
+  _vazizuvo_js_string("${title}" title_string)
+  _vazizuvo_js_string("${title_at_start}" title_at_start_string)
+  # The program's files by the names the build gives them: the script, its
+  # WebAssembly and its threads' script.
+  set(base "$<TARGET_FILE_BASE_NAME:${name}>")
+  file(GENERATE OUTPUT ${page_folder}/program.js CONTENT "\
+// Made by vazizuvo_add_program: the program this page runs, read by page.js
+// and by the page's service worker (isolation.js).
+var VazizuvoProgram = {
+  name: ${name_string},
+  // What the page's sentences call it, inside one and at its start.
+  title: ${title_string},
+  titleAtStart: ${title_at_start_string},
+  programFiles: [\"$<TARGET_FILE_NAME:${name}>\", \"${base}.wasm\", \"${base}.worker.js\"],
+  mediaFiles: ${media_list},
+  pageFiles: ${page_list}
+};
+")
+  set(${owners_var} ${owners} PARENT_SCOPE)
+endfunction()
+
 function(vazizuvo_add_program name)
   cmake_parse_arguments(PARSE_ARGV 1 PROGRAM ""
-    "SCRIPT" "SOURCES;MEDIA;WINDOWS_RESOURCES;WINDOWS_RESOURCE_DEPENDS;PAGE_FILES")
+    "SCRIPT;PAGE_TITLE;PAGE_HEADING" "SOURCES;MEDIA;WINDOWS_RESOURCES;WINDOWS_RESOURCE_DEPENDS;PAGE_FILES")
   if(NOT PROGRAM_SCRIPT OR NOT PROGRAM_SOURCES)
     message(FATAL_ERROR "vazizuvo_add_program(${name}): SCRIPT and SOURCES are needed")
   endif()
@@ -99,17 +216,16 @@ function(vazizuvo_add_program name)
   target_link_libraries(${name}_script PUBLIC Vazizuvo::runtime)
 
   # What travels beside the program: its media, the platform's shared
-  # libraries, its page.
+  # libraries, its page (a folder of its own, since the programs share
+  # their folder and each page has an index.html).
   set(owners)
   foreach(file ${PROGRAM_MEDIA} ${VAZIZUVO_PROGRAM_LIBRARIES})
     get_filename_component(file_name ${file} NAME)
     _vazizuvo_copy_beside(${name} ${file} ${folder}/${file_name} owners)
   endforeach()
   if(VAZIZUVO_TAKES_PAGE)
-    foreach(file ${PROGRAM_PAGE_FILES})
-      get_filename_component(file_name ${file} NAME)
-      _vazizuvo_copy_beside(${name} ${file} ${folder}/${file_name} owners)
-    endforeach()
+    _vazizuvo_add_page(${name} ${folder}/pages/${name} "${PROGRAM_PAGE_TITLE}"
+      "${PROGRAM_PAGE_HEADING}" "${PROGRAM_MEDIA}" "${PROGRAM_PAGE_FILES}" owners)
   endif()
   add_custom_target(${name}_media ALL)
   if(owners)

@@ -497,7 +497,7 @@ class DemoPageTest(unittest.TestCase):
     def assert_page_healthy(self):
         """No error the page caught, no uncaught exception in page or workers."""
         b = self.browser
-        self.assertIsNone(b.evaluate("window.demoFailed || null"))
+        self.assertIsNone(b.evaluate("window.programFailed || null"))
         errors = [m.text for m in b.console_messages() if m.level in ("error", "exception")]
         self.assertEqual(errors, [], "errors on the console")
 
@@ -527,13 +527,13 @@ class DemoPageTest(unittest.TestCase):
         return poll(lambda: "the prompt (last screen: %s)" % faults[-1], SCREEN_TIMEOUT, prompted)
 
     def wait_for_end(self):
-        self.browser.wait_until("window.demoEnded", timeout=END_TIMEOUT)
-        return self.browser.evaluate("window.demoEnded.code")
+        self.browser.wait_until("window.programEnded", timeout=END_TIMEOUT)
+        return self.browser.evaluate("window.programEnded.code")
 
     def assert_ended_page(self):
         """What the page says once the demo has ended with code 0."""
         b = self.browser
-        self.assertEqual(b.evaluate("window.demoEnded.code"), 0)
+        self.assertEqual(b.evaluate("window.programEnded.code"), 0)
         self.assertEqual(b.evaluate("document.title"), ENDED_TEXT)
         self.assertEqual(b.evaluate("document.getElementById('status').textContent"), ENDED_TEXT)
         # What is on screen, not only in the document: the status shows and
@@ -621,7 +621,7 @@ class DemoPageTest(unittest.TestCase):
         resumed = poll("the animation to resume", SCREEN_TIMEOUT, lambda: frame_after(held_at))
         later = poll("a later frame", SCREEN_TIMEOUT, lambda: frame_after(resumed))
         log("resumed at frame %d, then %d" % (resumed, later))
-        self.assertIsNone(b.evaluate("window.demoEnded || null"))
+        self.assertIsNone(b.evaluate("window.programEnded || null"))
 
         # Keys are read again afterwards.
         b.press("a")
@@ -640,7 +640,7 @@ class DemoPageTest(unittest.TestCase):
                         "the prompt is not over a recorded frame of the animation")
         # The key that ended the animation does not answer the prompt.
         time.sleep(SETTLE)
-        self.assertIsNone(b.evaluate("window.demoEnded || null"))
+        self.assertIsNone(b.evaluate("window.programEnded || null"))
         self.assertEqual(screen_of(b).rows, prompted.rows, "the prompted screen changed")
 
         b.press("b")
@@ -757,12 +757,12 @@ class DemoPageTest(unittest.TestCase):
     def start_through_the_layer(self, gesture):
         recording = Run.recorded()
         b, _ = self.open(before_load=MUSIC_PROBE, extra_flags=HELD_SOUND_FLAGS)
-        b.wait_until("window.demoStartLayer === true", timeout=FIRST_FRAME_TIMEOUT)
+        b.wait_until("window.programStartLayer === true", timeout=FIRST_FRAME_TIMEOUT)
         time.sleep(SETTLE)
         # The layer is up, in words, and nothing runs behind it.
         self.assertEqual(b.evaluate("document.getElementById('start').innerText.trim()"), START_TEXT)
         self.assertTrue(b.evaluate("document.getElementById('start').getBoundingClientRect().height > 0"))
-        self.assertIs(b.evaluate("!!window.demoStarted"), False)
+        self.assertIs(b.evaluate("!!window.programStarted"), False)
         self.assertEqual(b.evaluate("performance.getEntriesByName('demo-first-frame').length"), 0)
         save_screenshot("start.png", capture(b))
 
@@ -790,7 +790,7 @@ class DemoPageTest(unittest.TestCase):
         number = recording.find(screen)
         self.assertTrue(ANIMATION[0] <= number <= ANIMATION[1],
                         "not an animation frame (%d); prompt: %s" % (number, prompt_fault(screen) or "shown"))
-        self.assertIsNone(b.evaluate("window.demoEnded || null"))
+        self.assertIsNone(b.evaluate("window.programEnded || null"))
         # The next key is the demo's.
         b.press("Space")
         self.wait_for_prompt()
@@ -798,7 +798,7 @@ class DemoPageTest(unittest.TestCase):
 
     def test_a_tap_gives_the_prompt_and_a_second_ends_the_demo(self):
         b, _ = self.open()
-        self.assertIsNone(b.evaluate("window.demoStartLayer || null"), "a start layer where sound may play")
+        self.assertIsNone(b.evaluate("window.programStartLayer || null"), "a start layer where sound may play")
         self.wait_for_animation()
         b.tap(FRAME_WIDTH, FRAME_HEIGHT)
         self.wait_for_prompt()
@@ -876,7 +876,7 @@ class DemoPageTest(unittest.TestCase):
         # Enter's events say Alt is held, but Alt's own press went elsewhere.
         self.step_through_the_modes(lambda: b.press("Return", modifiers=("Alt",)))
         # None of the Enters reached the demo: it animates on, no prompt.
-        self.assertIsNone(b.evaluate("window.demoEnded || null"))
+        self.assertIsNone(b.evaluate("window.programEnded || null"))
         screen = Screen(capture(b, (BAR, 0, 2 * FRAME_WIDTH, 2 * FRAME_HEIGHT)))
         number = recording.find(screen)
         self.assertTrue(ANIMATION[0] <= number <= ANIMATION[1],

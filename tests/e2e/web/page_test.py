@@ -38,6 +38,7 @@ from demo_test import poll, serve_module  # noqa: E402
 PROGRAM_FILES = ("demo.js", "demo.wasm", "demo.worker.js")
 MEDIA_FILES = ("zqhoh.png", "zqvari.png", "vornak2.mp3")
 WORKER_FILE = "isolation.js"
+PROGRAM_SCRIPT = "program.js"  # made by the build: which program the page runs
 
 # Slow enough that loading takes seconds (the files are a few MB), so the
 # bar is seen part way; fast enough to leave the caption's bound room.
@@ -241,8 +242,8 @@ class PageTest(unittest.TestCase):
 
     def assert_running_healthy(self):
         b = self.browser
-        self.assertIsNone(b.evaluate("window.demoFailed || null"))
-        self.assertIsNone(b.evaluate("window.demoEnded || null"))
+        self.assertIsNone(b.evaluate("window.programFailed || null"))
+        self.assertIsNone(b.evaluate("window.programEnded || null"))
         self.assertTrue(b.evaluate("document.getElementById('loading').hidden"))
         errors = [m.text for m in b.console_messages() if m.level in ("error", "exception")]
         self.assertEqual(errors, [], "errors on the console")
@@ -307,7 +308,7 @@ class PageTest(unittest.TestCase):
         site = Run.site(isolation=False, without=(WORKER_FILE,))
         b = self.open(site)
         b.navigate(site.url)
-        failed = b.wait_until("window.demoFailed", timeout=FAIL_TIMEOUT)
+        failed = b.wait_until("window.programFailed", timeout=FAIL_TIMEOUT)
         status = self.text("status")
         log("#status: " + status)
         self.assertEqual(status, failed)
@@ -329,7 +330,7 @@ class PageTest(unittest.TestCase):
         site = Run.site(isolation=True)
         b = self.open(site, extra_flags=("--disable-webgl2",))
         b.navigate(site.url)
-        b.wait_until("window.demoFailed", timeout=FAIL_TIMEOUT)
+        b.wait_until("window.programFailed", timeout=FAIL_TIMEOUT)
         status = self.text("status")
         self.assertIn("no WebGL 2", status)
         self.assertNotIn("isolated", status)
@@ -343,7 +344,7 @@ class PageTest(unittest.TestCase):
                     "self.addEventListener('fetch', e => e.respondWith(fetch(e.request)));\n")
         b = self.open(site)
         b.navigate(site.url)
-        b.wait_until("window.demoFailed", timeout=FAIL_TIMEOUT)
+        b.wait_until("window.programFailed", timeout=FAIL_TIMEOUT)
         self.assertIn("not cross-origin isolated", self.text("status"))
         self.assertEqual(b.evaluate("performance.getEntriesByType('navigation')[0].type"), "reload")
         self.assertTrue(b.evaluate("!!navigator.serviceWorker.controller"))
@@ -436,6 +437,7 @@ class PageTest(unittest.TestCase):
     def test_each_reason_not_to_run_is_named_for_itself(self):
         file_page = "file://" + os.path.join(OPTIONS.page, "index.html")
         plain = Run.site(isolation=False, types={"/" + WORKER_FILE: "text/plain"})
+        unnamed = Run.site(isolation=True, without=(PROGRAM_SCRIPT,))
         cases = (
             # how the page is opened, words its message must hold
             ("embedded in a page without isolation", None,
@@ -444,6 +446,8 @@ class PageTest(unittest.TestCase):
             ("opened as a file", file_page, ("opened as a file", "python3 serve.py")),
             ("its service worker sent as text", plain.url,
              ("isolation.js", '"text/plain"', "text/javascript")),
+            ("published without the file naming its program", unnamed.url,
+             (PROGRAM_SCRIPT, "did not arrive", "Publish the whole folder")),
         )
         for name, url, words in cases:
             with self.subTest(name):
@@ -455,7 +459,7 @@ class PageTest(unittest.TestCase):
                 else:
                     b = self.open(None)
                     b.navigate(url)
-                    b.wait_until("window.demoFailed", timeout=FAIL_TIMEOUT)
+                    b.wait_until("window.programFailed", timeout=FAIL_TIMEOUT)
                     status = self.text("status")
                 log("%s: %s" % (name, status))
                 for word in words:
@@ -516,14 +520,14 @@ class PageTest(unittest.TestCase):
         })()""")
         for word in ("stray one", "stray two"):
             b.wait_for_console(lambda m, w=word: m.level == "exception" and w in m.text, timeout=FAIL_TIMEOUT)
-        self.assertIsNone(b.evaluate("window.demoFailed || null"))
+        self.assertIsNone(b.evaluate("window.programFailed || null"))
         self.assertEqual(self.text("status"), "")
         # The animation goes on after them.
         poll("the animation after the stray errors", FAIL_TIMEOUT,
              lambda: demo_test.phase1_background(demo_test.strip_of(b, 0, demo_test.TOP_STRIP)))
         # A trap in the program's own code: memory read out of bounds.
         b.evaluate("setTimeout(() => Module.__emscripten_thread_free_data(0xfffffff0))")
-        failed = b.wait_until("window.demoFailed", timeout=FAIL_TIMEOUT)
+        failed = b.wait_until("window.programFailed", timeout=FAIL_TIMEOUT)
         self.assertIn("The demo stopped on an error", failed)
         self.assertIn("memory access out of bounds", failed)
 
@@ -575,7 +579,7 @@ class PageTest(unittest.TestCase):
             f.write(gzip.compress(program, 1))
         b = self.open(site)
         b.navigate(site.url)
-        failed = b.wait_until("window.demoFailed", timeout=LOAD_TIMEOUT)
+        failed = b.wait_until("window.programFailed", timeout=LOAD_TIMEOUT)
         log("#status: " + failed)
         self.assertIn("demo.wasm is compressed", failed)
         self.assertIn("Content-Encoding", failed)

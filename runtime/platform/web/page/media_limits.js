@@ -1,10 +1,10 @@
 // What the page knows of the program's ceilings on media files, so that a
 // file the program would refuse is left out before it is held whole. Used
-// by page.js, which loads it first: DemoMediaLimits.limit(name, head) and
-// DemoMediaLimits.HEAD_BYTES.
+// by page.js, which loads it first: PageMediaLimits.limit(name, head) and
+// PageMediaLimits.HEAD_BYTES.
 'use strict';
 
-var DemoMediaLimits = (function () {
+var PageMediaLimits = (function () {
   // The program refuses a picture of more than 2^26 pixels or with a side
   // over 65,535, and a sound of more than 2^26 sample frames a channel
   // (about 25 minutes at 44,100 Hz); here, too, it cannot read a file as

@@ -4,26 +4,30 @@
 // such a page. page.js registers it when the page comes without isolation
 // and reloads once, so that this worker serves the page from then on.
 //
-// A host often serves other pages beside the demo's folder, or later in its
-// place. Those are none of this worker's business: it rewrites only the
-// demo's own files, and once the demo's page is gone from the host (a 404
-// or 410 for it) it unregisters itself, so that nothing of the demo stays
-// between the browser and the host.
+// A host often serves other pages beside the program's folder (another
+// program's among them), or later in its place. Those are none of this
+// worker's business: it rewrites only the files of the program whose page
+// registered it, which program.js beside it names, and once that page is
+// gone from the host (a 404 or 410 for it) it unregisters itself, so that
+// nothing of the program stays between the browser and the host.
 'use strict';
+
+importScripts('program.js');
 
 var ADDED_HEADERS = [
   ['Cross-Origin-Opener-Policy', 'same-origin'],
   ['Cross-Origin-Embedder-Policy', 'require-corp'],
   // Cross-origin, so that an isolated page on another site can embed the
-  // demo in an iframe; the files are public anyway.
+  // program in an iframe; the files are public anyway.
   ['Cross-Origin-Resource-Policy', 'cross-origin']
 ];
 
-// The demo's files, by their names in the worker's folder ('' is the folder
-// itself, which serves index.html).
-var DEMO_FILES = ['', 'index.html', 'page.js', 'media_limits.js', 'page.css', 'demo.js', 'demo.wasm',
-                  'demo.worker.js', 'zqhoh.png', 'zqvari.png', 'vornak2.mp3'];
-var PAGE_FILES = ['', 'index.html'];
+// The program's files, by their names in the worker's folder ('' is the
+// folder itself, which serves index.html).
+var PROGRAM_FILES = [''].concat(VazizuvoProgram.pageFiles, VazizuvoProgram.programFiles,
+                                VazizuvoProgram.mediaFiles);
+// The names that open the page.
+var PAGE_ENTRIES = ['', 'index.html'];
 
 // The name of url in the worker's folder, or null for a URL outside it.
 function nameInFolder(url) {
@@ -64,18 +68,19 @@ function pageGone(response) {
 }
 
 function leave() {
-  console.log('isolation.js: the demo\'s page is gone from this host; unregistering.');
+  console.log('isolation.js: ' + VazizuvoProgram.title + '\'s page is gone from this host; ' +
+              'unregistering.');
   return self.registration.unregister();
 }
 
-// Another page of the host is being opened: is the demo still there?
-function checkDemoStillThere() {
+// Another page of the host is being opened: is the program still there?
+function checkProgramStillThere() {
   return fetch(self.registration.scope + 'index.html', { method: 'HEAD', cache: 'no-store' })
     .then(function (response) {
       if (pageGone(response))
         return leave();
     }).catch(function () {
-      // Offline or refused: no proof that the demo is gone.
+      // Offline or refused: no proof that the program is gone.
     });
 }
 
@@ -84,16 +89,16 @@ self.addEventListener('fetch', function (event) {
   var name = nameInFolder(request.url);
   // Other sites' files, and the host's other pages and files, keep their
   // own headers; the browser answers them as if this worker were absent.
-  if (name === null || DEMO_FILES.indexOf(name) < 0) {
+  if (name === null || PROGRAM_FILES.indexOf(name) < 0) {
     if (name !== null && request.mode === 'navigate')
-      event.waitUntil(checkDemoStillThere());
+      event.waitUntil(checkProgramStillThere());
     return;
   }
   // A request the browser only means to answer from its cache would fail
   // if passed to fetch from here.
   if (request.cache === 'only-if-cached' && request.mode !== 'same-origin')
     return;
-  var opensPage = request.mode === 'navigate' && PAGE_FILES.indexOf(name) >= 0;
+  var opensPage = request.mode === 'navigate' && PAGE_ENTRIES.indexOf(name) >= 0;
   event.respondWith(fetch(request).then(function (response) {
     if (opensPage && pageGone(response)) {
       event.waitUntil(leave());

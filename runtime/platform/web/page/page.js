@@ -1,16 +1,18 @@
-// The page around the demo: it loads the program with a bar counting the
-// bytes, puts its pictures and music where the program looks for them,
-// shows its message boxes and says when it has ended. A browser without
-// what the demo needs is told so in #status; a page served without the
+// The page around a program of the runtime: it loads the program with a
+// bar counting the bytes, puts its pictures and music where the program
+// looks for them, shows its message boxes and says when it has ended. Which
+// program, and what its sentences call it, program.js beside this page
+// says (VazizuvoProgram, made by the build). A browser without what the
+// program needs is told so in #status; a page served without the
 // cross-origin isolation headers first asks its service worker
 // (isolation.js) for them and reloads once. Where the browser holds sound
 // back until the visitor acts, #start asks for a click or a key first; that
 // gesture starts the program and never reaches it as a key. #full-screen
 // puts the whole page in the browser's full screen, as Alt+Enter does.
 //
-// For tests: window.demoEnded is {code: N} once the program has ended (and
-// #status and the title say "The demo has ended." or "The demo has ended
-// with code N."); window.demoFailed holds what #status says when the
+// For tests: window.programEnded is {code: N} once the program has ended
+// (and #status and the title say so: "The demo has ended.", "hello has
+// ended with code N."); window.programFailed holds what #status says when the
 // program could not run, or stopped on an error the browser caught. Every
 // line the program writes goes to the console, as do the message boxes
 // shown ("Message box: TITLE: TEXT") and answered ("Message box answered:
@@ -20,29 +22,43 @@
 // ("1.2 MB of 2.5 MB"); a load that stops moving is told in #status. Only
 // errors from the program's own code end the show: other scripts' errors
 // (an extension's, an embedding page's) leave it running.
-// window.demoStartLayer is true once #start has been shown, and
-// window.demoStarted once the program has been started.
+// window.programStartLayer is true once #start has been shown, and
+// window.programStarted once the program has been started.
 'use strict';
 
 var Module = (function () {
-  // Where the program looks for its files: the folder it runs from.
-  var programFolder = '/program';
-  var mediaFiles = ['zqhoh.png', 'zqvari.png', 'vornak2.mp3'];
-  // The answers the program's backend takes.
-  var ANSWER_OK = 1;
-  var ANSWER_YES = 2;
-  var ANSWER_NO = 3;
-
   // The script runs: the word that it did not is not needed.
   var scriptLate = document.getElementById('script-late');
   if (scriptLate)
     scriptLate.remove();
 
+  var status = document.getElementById('status');
+  if (typeof VazizuvoProgram !== 'object') {
+    window.programFailed = 'This page cannot start: program.js, which names the program it ' +
+      'runs, did not arrive. Publish the whole folder, program.js beside index.html.';
+    status.textContent = window.programFailed;
+    return undefined;
+  }
+  var program = VazizuvoProgram;
+  // What the page's sentences call the program: "the demo", "The demo".
+  var title = program.title;
+  var Title = program.titleAtStart;
+  // Where the program looks for its files: the folder it runs from.
+  var programFolder = '/program';
+  var mediaFiles = program.mediaFiles;
+  var programFiles = program.programFiles;
+  var mainScript = programFiles[0];
+  var wasmFile = programFiles[1];
+  var workerScript = programFiles[2];
+  // The answers the program's backend takes.
+  var ANSWER_OK = 1;
+  var ANSWER_YES = 2;
+  var ANSWER_NO = 3;
+
   var canvas = document.getElementById('canvas');
   // Keys go to the program from anywhere on the page; the screen keeps the
   // focus so that no button of the page takes them as its own.
   var screen = document.getElementById('screen');
-  var status = document.getElementById('status');
   var backdrop = document.getElementById('message-box-backdrop');
   var boxTitle = document.getElementById('message-box-title');
   var boxText = document.getElementById('message-box-text');
@@ -62,9 +78,9 @@ var Module = (function () {
   }
 
   function fail(text) {
-    if (window.demoFailed || window.demoEnded)
+    if (window.programFailed || window.programEnded)
       return;
-    window.demoFailed = text;
+    window.programFailed = text;
     say(text);
     console.error(text);
   }
@@ -145,11 +161,11 @@ var Module = (function () {
   }, true);
 
   function showEnded(code) {
-    if (window.demoEnded)
+    if (window.programEnded)
       return;
     code = code | 0;
-    var text = code === 0 ? 'The demo has ended.' : 'The demo has ended with code ' + code + '.';
-    window.demoEnded = { code: code };
+    var text = Title + (code === 0 ? ' has ended.' : ' has ended with code ' + code + '.');
+    window.programEnded = { code: code };
     boxes = [];
     showFirstBox();
     document.body.classList.add('ended');
@@ -164,13 +180,13 @@ var Module = (function () {
   // called when main returns, with the runtime kept alive.)
   module.onExit = showEnded;
   module.onAbort = function (what) {
-    fail('The demo stopped on an error: ' + what);
+    fail(Title + ' stopped on an error: ' + what);
   };
   // A trap of the program (a division by zero, memory gone), on the page's
   // thread or relayed from one of its workers, reaches the page as an
   // uncaught error from the program's own code. Other scripts' errors (a
   // browser extension's, those of a page that embeds this one) are theirs:
-  // the demo goes on.
+  // the program goes on.
   var programScripts = [];
 
   function programError(event) {
@@ -182,7 +198,7 @@ var Module = (function () {
 
   window.addEventListener('error', function (event) {
     if (programError(event))
-      fail('The demo stopped on an error: ' + event.message);
+      fail(Title + ' stopped on an error: ' + event.message);
   });
 
   // Each media file is written into the virtual file system before main
@@ -258,7 +274,7 @@ var Module = (function () {
     'worker (isolation.js, beside index.html) add them, which browsers allow over https ' +
     'and on localhost only.';
   var SHARED_MEMORY = 'so the browser withholds the shared memory (SharedArrayBuffer) ' +
-    'that the demo\'s WebAssembly threads need.';
+    'that ' + title + '\'s WebAssembly threads need.';
 
   function embedded() {
     try {
@@ -274,7 +290,7 @@ var Module = (function () {
     if (embedded())
       return 'this page is embedded in another page (in a frame) that does not give it ' +
         'cross-origin isolation, ' + SHARED_MEMORY + ' The embedding page must itself be ' +
-        'served with the headers ' + ISOLATION_HEADERS + ', and embed the demo with ' +
+        'served with the headers ' + ISOLATION_HEADERS + ', and embed ' + title + ' with ' +
         '<iframe allow="cross-origin-isolated">.';
     return 'this page is not cross-origin isolated, ' + SHARED_MEMORY + ' ' +
       (advice || HEADERS_ADVICE);
@@ -300,7 +316,7 @@ var Module = (function () {
     }
   }
 
-  // What keeps the demo from running here, in words; empty if nothing. The
+  // What keeps the program from running here, in words; empty if nothing. The
   // program's threads share their memory, which a browser grants only to a
   // page that is cross-origin isolated.
   function missing() {
@@ -308,7 +324,7 @@ var Module = (function () {
     if (typeof WebAssembly !== 'object')
       wanting.push('this browser has no WebAssembly.');
     if (!hasWebGL2())
-      wanting.push('this browser offers no WebGL 2, which the demo draws with.');
+      wanting.push('this browser offers no WebGL 2, which ' + title + ' draws with.');
     if (!window.crossOriginIsolated)
       wanting.push(notIsolated());
     else if (typeof WebAssembly === 'object' && !hasSharedWasmMemory())
@@ -317,7 +333,7 @@ var Module = (function () {
   }
 
   function cannotRun(wanting) {
-    fail('The demo cannot run here: ' + wanting.join(' Also, '));
+    fail(Title + ' cannot run here: ' + wanting.join(' Also, '));
   }
 
   // -- Isolation through the service worker --------------------------------
@@ -326,7 +342,7 @@ var Module = (function () {
   // service worker, which only takes charge of the page from its next load:
   // one reload, never more, whatever the outcome. The mark lives for this
   // tab only, so a later visit may try again.
-  var RELOAD_MARK = 'demo-isolation-reload';
+  var RELOAD_MARK = program.name + '-isolation-reload';
 
   function reloadedForIsolation() {
     try {
@@ -474,7 +490,7 @@ var Module = (function () {
       layer.addEventListener('pointerdown', go);
       say('');
       layer.hidden = false;
-      window.demoStartLayer = true;
+      window.programStartLayer = true;
       console.log('Start layer shown: sound waits for a click or a key.');
     });
   }
@@ -488,16 +504,16 @@ var Module = (function () {
   // A load whose bytes stop coming is said to have stalled, rather than
   // waited out in silence; it goes on if they come again.
   var STALL_SECONDS = 10;
-  var STALLED = 'The demo\'s files stopped arriving (nothing came for ' + STALL_SECONDS +
+  var STALLED = Title + '\'s files stopped arriving (nothing came for ' + STALL_SECONDS +
     ' s): the connection or the server may have stalled. Reload the page to try again.';
   var stallTimer = 0;
 
   function loadingMoved() {
     clearTimeout(stallTimer);
     if (status.textContent === STALLED)
-      say('Loading the demo\u2026');
+      say('Loading ' + title + '\u2026');
     stallTimer = setTimeout(function () {
-      if (!window.demoFailed && !window.demoEnded)
+      if (!window.programFailed && !window.programEnded)
         say(STALLED);
     }, STALL_SECONDS * 1000);
   }
@@ -567,8 +583,8 @@ var Module = (function () {
       var announced = length !== null && !response.headers.get('Content-Encoding') ?
         Number(length) : null;
       var isMedia = mediaFiles.indexOf(name) >= 0;
-      var limit = isMedia ? DemoMediaLimits.limit(name, null) : { bytes: Infinity };
-      var head = new Uint8Array(DemoMediaLimits.HEAD_BYTES);
+      var limit = isMedia ? PageMediaLimits.limit(name, null) : { bytes: Infinity };
+      var head = new Uint8Array(PageMediaLimits.HEAD_BYTES);
       var headSize = 0;
       var reader = response.body.getReader();
       var bytes = new Uint8Array(0);
@@ -589,7 +605,7 @@ var Module = (function () {
       function hold(chunk) {
         var needed = size + chunk.length;
         if (needed > bytes.length) {
-          var headKnown = !isMedia || headSize === DemoMediaLimits.HEAD_BYTES;
+          var headKnown = !isMedia || headSize === PageMediaLimits.HEAD_BYTES;
           var grown = new Uint8Array(headKnown && announced !== null && needed <= announced ?
                                      announced : Math.max(needed, 2 * bytes.length));
           grown.set(bytes.subarray(0, size));
@@ -604,20 +620,20 @@ var Module = (function () {
       function next() {
         return reader.read().then(function (step) {
           if (step.done) {
-            if (isMedia && headSize < DemoMediaLimits.HEAD_BYTES) {
-              limit = DemoMediaLimits.limit(name, head.subarray(0, headSize));
+            if (isMedia && headSize < PageMediaLimits.HEAD_BYTES) {
+              limit = PageMediaLimits.limit(name, head.subarray(0, headSize));
               if (tooLarge(0))
                 return leaveOut();
             }
             return { name: name, bytes: size === bytes.length ? bytes : bytes.subarray(0, size) };
           }
           var chunk = step.value;
-          if (isMedia && headSize < DemoMediaLimits.HEAD_BYTES) {
-            var part = chunk.subarray(0, DemoMediaLimits.HEAD_BYTES - headSize);
+          if (isMedia && headSize < PageMediaLimits.HEAD_BYTES) {
+            var part = chunk.subarray(0, PageMediaLimits.HEAD_BYTES - headSize);
             head.set(part, headSize);
             headSize += part.length;
-            if (headSize === DemoMediaLimits.HEAD_BYTES)
-              limit = DemoMediaLimits.limit(name, head);
+            if (headSize === PageMediaLimits.HEAD_BYTES)
+              limit = PageMediaLimits.limit(name, head);
           }
           if (tooLarge(chunk.length))
             return leaveOut();
@@ -631,11 +647,10 @@ var Module = (function () {
   }
 
   function start() {
-    var programFiles = ['demo.js', 'demo.wasm', 'demo.worker.js'];
     return fetchAll(programFiles.concat(mediaFiles)).then(function (files) {
       loading.hidden = true;
       loadingEnded();
-      var program = {};
+      var programBytes = {};  // the program's own files, by name
       files.forEach(function (file) {
         if (programFiles.indexOf(file.name) < 0) {
           if (file.error)
@@ -645,42 +660,42 @@ var Module = (function () {
         } else if (file.error) {
           throw new Error(file.name + ' could not be loaded (' + file.error + ')');
         } else {
-          program[file.name] = file.bytes;
+          programBytes[file.name] = file.bytes;
         }
       });
       return soundAllowed.then(function (allowed) {
         if (allowed)
-          return runProgram(program);
-        return waitForGesture().then(function () { runProgram(program); });
+          return runProgram(programBytes);
+        return waitForGesture().then(function () { runProgram(programBytes); });
       });
     }).catch(function (error) {
       loading.hidden = true;
       loadingEnded();
-      fail('The demo cannot run here: ' + (error && error.message || error));
+      fail(Title + ' cannot run here: ' + (error && error.message || error));
     });
   }
 
   // Every WebAssembly module begins with these bytes. A publishing tool that
-  // compressed demo.wasm in place, without the server saying so, hands the
-  // browser something else.
+  // compressed the program's .wasm in place, without the server saying so,
+  // hands the browser something else.
   var WASM_MAGIC = [0x00, 0x61, 0x73, 0x6d];
 
   function damagedProgram(bytes) {
     var compressed = bytes.length >= 2 && bytes[0] === 0x1f && bytes[1] === 0x8b;
-    return 'demo.wasm is ' + (compressed ? 'compressed (gzip)' : 'compressed or damaged') +
+    return wasmFile + ' is ' + (compressed ? 'compressed (gzip)' : 'compressed or damaged') +
       ': it does not begin as a WebAssembly program does. Publish the file as the build ' +
       'made it; a server that compresses it must say so with a "Content-Encoding" header, ' +
       'so that the browser unpacks it.';
   }
 
-  function runProgram(program) {
-    var wasm = program['demo.wasm'];
+  function runProgram(files) {
+    var wasm = files[wasmFile];
     if (!WASM_MAGIC.every(function (byte, i) { return wasm[i] === byte; })) {
-      fail('The demo cannot run here: ' + damagedProgram(wasm));
+      fail(Title + ' cannot run here: ' + damagedProgram(wasm));
       return;
     }
-    say('Starting the demo\u2026');
-    window.demoStarted = true;
+    say('Starting ' + title + '\u2026');
+    window.programStarted = true;
     // Where the browser does not allow full screen (an iframe without
     // allow="fullscreen", say), a button for it would do nothing.
     fullScreenButton.hidden = !document.fullscreenEnabled;
@@ -688,24 +703,26 @@ var Module = (function () {
     // The program runs from the bytes loaded here, none of its files
     // fetched a second time: the wasm handed over as it is, the scripts
     // as blob URLs, the main one also for the threads to load.
-    module.wasmBinary = program['demo.wasm'];
-    var scriptUrl = URL.createObjectURL(new Blob([program['demo.js']], { type: 'text/javascript' }));
-    var workerUrl = URL.createObjectURL(new Blob([program['demo.worker.js']], { type: 'text/javascript' }));
+    module.wasmBinary = wasm;
+    var scriptUrl = URL.createObjectURL(new Blob([files[mainScript]], { type: 'text/javascript' }));
+    var workerUrl = URL.createObjectURL(new Blob([files[workerScript]], { type: 'text/javascript' }));
     programScripts.push(scriptUrl, workerUrl);
     module.mainScriptUrlOrBlob = scriptUrl;
     module.locateFile = function (path) {
-      return path === 'demo.worker.js' ? workerUrl : path;
+      return path === workerScript ? workerUrl : path;
     };
     var script = document.createElement('script');
     script.src = scriptUrl;
-    script.addEventListener('error', function () { fail('The demo cannot run here: demo.js could not be run.'); });
+    script.addEventListener('error', function () {
+      fail(Title + ' cannot run here: ' + mainScript + ' could not be run.');
+    });
     document.body.appendChild(script);
   }
 
   // -- Keys that scroll, and coming back -----------------------------------
 
   // This page never scrolls, but one that embeds it would, on the keys the
-  // demo takes as its own. A button of a message box keeps its Space.
+  // program takes as its own. A button of a message box keeps its Space.
   var SCROLL_KEYS = [' ', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight',
                      'PageUp', 'PageDown', 'Home', 'End'];
   window.addEventListener('keydown', function (event) {
@@ -716,28 +733,28 @@ var Module = (function () {
     event.preventDefault();
   }, true);
 
-  // Leaving the page ended the demo; a browser that kept the page to show it
-  // again when the visitor comes back would show that end. Coming back
-  // starts the demo afresh, as a reload does.
+  // Leaving the page ended the program; a browser that kept the page to show
+  // it again when the visitor comes back would show that end. Coming back
+  // starts the program afresh, as a reload does.
   window.addEventListener('pageshow', function (event) {
     if (event.persisted)
       window.location.reload();
   });
 
   var soundAllowed = null;
-  say('Loading the demo\u2026');
+  say('Loading ' + title + '\u2026');
   var wanting = missing();
   if (window.location.protocol === 'file:') {
     // Nothing else matters until a server sends the page.
-    fail('The demo cannot run here: this page was opened as a file, and browsers run the ' +
-         'demo only when a web server sends it. Open it through one: for example, run ' +
+    fail(Title + ' cannot run here: this page was opened as a file, and browsers run ' +
+         title + ' only when a web server sends it. Open it through one: for example, run ' +
          '"python3 serve.py" in this folder and open the address it prints.');
   } else if (wanting.length === 0) {
     reloadedForIsolation();  // isolated: a later failure may try again
     soundAllowed = probeSound();
     start();
   } else if (!window.crossOriginIsolated && wanting.length === 1 && !embedded()) {
-    say('Loading the demo\u2026 (asking for cross-origin isolation)');
+    say('Loading ' + title + '\u2026 (asking for cross-origin isolation)');
     isolateThroughServiceWorker().then(function (outcome) {
       if (!outcome.reloading)
         cannotRun([notIsolated(outcome.advice)]);
