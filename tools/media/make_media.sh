@@ -10,7 +10,8 @@ root=$(cd "$(dirname "$(readlink -f "$0")")/../.." && pwd)
 build=$(readlink -f "${1:-$root/build}")
 assets=$root/assets
 
-cmake -S "$root" -B "$build" >/dev/null
+# The generators are tools of the whole build, which ./run demo leaves out.
+cmake -S "$root" -B "$build" -DRUNTIME_TESTS=ON >/dev/null
 cmake --build "$build" --target make_pictures make_music make_game_sounds -j2 >/dev/null
 
 mkdir -p "$assets"
