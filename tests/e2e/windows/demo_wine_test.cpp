@@ -137,12 +137,15 @@ TEST(DemoUnderWine, FullScreenShowsTheRecordedScreensAndTheMusicFollowsTheWholeP
     long long all_found = poll_until(
         [&] {
             RgbFrame screen = frame_on_screen(*demo.x);
+            // When the screen was read, not when it was found among the
+            // recorded frames: on a busy machine the search takes long.
+            long long looked = monotonic_ms();
             if (screen.width == 0)
                 return false;
             int number = recorded.find(screen);
             for (Stage& stage : stages)
                 if (stage.at < 0 && number >= stage.first && number <= stage.last) {
-                    stage.at = monotonic_ms();
+                    stage.at = looked;
                     stage.frame = number;
                     timeline += std::string(stage.name) + ": frame " + std::to_string(number) +
                                 " at " + std::to_string(stage.at - demo.started_ms) + " ms\n";
