@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "notation.h"
+#include "voices.h"
 
 namespace media {
 
@@ -42,51 +43,6 @@ int third_below_in_d_major(int pitch) {
     if (degree == 7) return pitch - 3;
     const int target = scale[(degree + 5) % 7];
     return pitch - (pc - target + 12) % 12;
-}
-
-// ---- Voices (the demo's) -----------------------------------------------------------
-
-Instrument lead_voice() {
-    Instrument v;
-    v.duty = 0.25f;
-    v.envelope = {0.004f, 0.15f, 0.62f, 0.07f};
-    v.gain = 0.25f;
-    v.vibrato_depth = 0.18f;
-    v.vibrato_rate = 5.6f;
-    v.vibrato_delay = 0.14f;
-    v.echo_send = 0.32f;
-    return v;
-}
-
-Instrument harmony_voice() {
-    Instrument v;
-    v.duty = 0.125f;
-    v.envelope = {0.004f, 0.15f, 0.55f, 0.07f};
-    v.gain = 0.13f;
-    v.pan = 0.4f;
-    v.vibrato_depth = 0.15f;
-    v.vibrato_rate = 5.6f;
-    v.vibrato_delay = 0.14f;
-    v.echo_send = 0.2f;
-    return v;
-}
-
-Instrument arpeggio_voice() {
-    Instrument v;
-    v.duty = 0.125f;
-    v.envelope = {0.002f, 0.07f, 0.3f, 0.03f};
-    v.gain = 0.12f;
-    v.pan = -0.4f;
-    v.echo_send = 0.18f;
-    return v;
-}
-
-Instrument bass_voice() {
-    Instrument v;
-    v.wave = Wave::triangle;
-    v.envelope = {0.003f, 0.08f, 0.85f, 0.03f};
-    v.gain = 0.36f;
-    return v;
 }
 
 // ---- Writing parts -----------------------------------------------------------------
