@@ -277,9 +277,10 @@ TEST(DemoUnderWine, EachRequestToEndEndsWithZeroAndTheWindowStaysToTheEnd)
         // Ending a process, Wine destroys its windows first and the loader
         // exits after: a few milliseconds (more on a busy machine) in which
         // the window is gone and the process not yet reaped.
-        if (gone_at >= 0)
+        if (gone_at >= 0) {
             EXPECT_LT(ended_at - gone_at, 1000) << "the window went " << ended_at - gone_at
                                                 << " ms before the process ended";
+        }
         std::printf("%s: ended %lld ms after the request\n", ending.name, ended_at - sent);
     }
 }

@@ -4,7 +4,7 @@
 // and plays its music; a key then brings the end prompt over that frame, and
 // only the next key ends it, with code 0 and its window gone.
 #include "tests/support/demo_program.h"
-#include "tests/support/map_watch.h"
+#include "tests/support/windowed_wine_program.h"
 #include "tests/support/recording_files.h"
 #include "tests/support/wave_file.h"
 #include "tests/support/wine.h"
@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 namespace {
 
@@ -40,32 +39,13 @@ TEST(HelloUnderWine, ShowsTheRecordedFrameAndPlaysThenAKeyPromptsAndTheNextEndsW
 
     WindowsCopy copy("hello.exe", {"zqhoh.png", "vornak2.mp3"});
     ASSERT_FALSE(copy.folder.empty());
-    // The music goes to OpenAL Soft's wave writer: hello listens for keys
-    // only once it waits, after the music has started, and its screen may
-    // show earlier, while the music is still being decoded.
-    const std::string wave_path = copy.path("out.wav");
-    std::ofstream(copy.path("alsoft.ini"))
-        << "[general]\ndrivers=wave\nfrequency=44100\nsample-type=int16\ndither=false\n"
-           "[wave]\nfile="
-        << windows_path(wave_path) << "\n";
-    // The prefix first, so its making is no part of the program's start.
-    ASSERT_TRUE(wine_prefix_ready());
-    const std::string display = private_display();
-    XClient x(display);
-    ASSERT_NE(x.display, nullptr);
-    MapWatch windows(display);
-    // Started from elsewhere: hello must find its media by its own path.
-    ChildProcess program = start_windows_program(
-        copy.path("hello.exe"), {},
-        {{"DISPLAY", display},
-         {"ALSOFT_DRIVERS", "wave"},
-         {"ALSOFT_CONF", windows_path(copy.path("alsoft.ini"))}},
-        "/");
-    XWindowId window = windows.next_mapped("Untitled", start_timeout_ms);
-    ASSERT_NE(window, 0u) << program.stderr_text();
-    ASSERT_TRUE(x.wait_until_viewable(window, 10000));
-    // Without a window manager keys reach only the focused window.
-    x.focus(window);
+    // The music goes to OpenAL Soft's wave writer, where the test hears it.
+    WindowedWineProgram started;
+    ASSERT_NO_FATAL_FAILURE(started.start(copy, "hello.exe", start_timeout_ms));
+    const std::string& wave_path = started.wave_path;
+    XClient& x = started.x;
+    const XWindowId window = started.window;
+    ChildProcess& program = started.program;
 
     RgbFrame screen;
     ASSERT_GE(poll_until([&] { return (screen = window_on_screen(x, window)) == hello_screen; },

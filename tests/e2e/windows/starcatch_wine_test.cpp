@@ -4,7 +4,7 @@
 // the recorder draws; Space turns it to play, a held Right arrow walks the
 // owl right, and Escape ends it at once with code 0, no end prompt asked.
 #include "tests/support/demo_program.h"
-#include "tests/support/map_watch.h"
+#include "tests/support/windowed_wine_program.h"
 #include "tests/support/recording_files.h"
 #include "tests/support/starcatch_screens.h"
 #include "tests/support/wine.h"
@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 namespace {
 
@@ -58,28 +57,11 @@ TEST(StarcatchUnderWine, ShowsTheRecordedTitleThenSpacePlaysRightWalksTheOwlAndE
     ASSERT_FALSE(copy.folder.empty());
     // Its sound goes to OpenAL Soft's wave writer: without a device that
     // opens, the game would not start at all.
-    std::ofstream(copy.path("alsoft.ini"))
-        << "[general]\ndrivers=wave\nfrequency=44100\nsample-type=int16\ndither=false\n"
-           "[wave]\nfile="
-        << windows_path(copy.path("out.wav")) << "\n";
-    // The prefix first, so its making is no part of the program's start.
-    ASSERT_TRUE(wine_prefix_ready());
-    const std::string display = private_display();
-    XClient x(display);
-    ASSERT_NE(x.display, nullptr);
-    MapWatch windows(display);
-    // Started from elsewhere: the game must find its media by its own path.
-    ChildProcess program = start_windows_program(
-        copy.path("starcatch.exe"), {},
-        {{"DISPLAY", display},
-         {"ALSOFT_DRIVERS", "wave"},
-         {"ALSOFT_CONF", windows_path(copy.path("alsoft.ini"))}},
-        "/");
-    XWindowId window = windows.next_mapped("Untitled", start_timeout_ms);
-    ASSERT_NE(window, 0u) << program.stderr_text();
-    ASSERT_TRUE(x.wait_until_viewable(window, 10000));
-    // Without a window manager keys reach only the focused window.
-    x.focus(window);
+    WindowedWineProgram started;
+    ASSERT_NO_FATAL_FAILURE(started.start(copy, "starcatch.exe", start_timeout_ms));
+    XClient& x = started.x;
+    const XWindowId window = started.window;
+    ChildProcess& program = started.program;
 
     // The title is drawn before its first hand-over, and the key ring,
     // empty since start-up, is read at every frame after it: a key typed
