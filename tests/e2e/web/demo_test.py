@@ -936,17 +936,24 @@ def run_cases(argv, close):
     return 0 if program.result.wasSuccessful() else 1
 
 
-def main():
-    global OPTIONS
+def page_and_recorder_options(recorder_help):
+    """--page (the packed page folder) and --recorder, both checked to be
+    there, as absolute paths; and the arguments left for unittest."""
     parser = argparse.ArgumentParser(add_help=False)
     parser.add_argument("--page", required=True, help="the packed page folder (out/web)")
-    parser.add_argument("--recorder", required=True, help="the Linux build's demo-record")
-    OPTIONS, rest = parser.parse_known_args()
-    OPTIONS.page = os.path.abspath(OPTIONS.page)
-    OPTIONS.recorder = os.path.abspath(OPTIONS.recorder)
-    for path in (os.path.join(OPTIONS.page, "index.html"), OPTIONS.recorder):
+    parser.add_argument("--recorder", required=True, help=recorder_help)
+    options, rest = parser.parse_known_args()
+    options.page = os.path.abspath(options.page)
+    options.recorder = os.path.abspath(options.recorder)
+    for path in (os.path.join(options.page, "index.html"), options.recorder):
         if not os.path.isfile(path):
             parser.error("missing: %s" % path)
+    return options, rest
+
+
+def main():
+    global OPTIONS
+    OPTIONS, rest = page_and_recorder_options("the Linux build's demo-record")
 
     return run_cases(rest, Run.close)
 

@@ -18,7 +18,6 @@ or Python's own static file server. Each case runs a browser of its own,
 which close() ends with every process it started.
 """
 
-import argparse
 import os
 import shutil
 import subprocess
@@ -53,7 +52,9 @@ def log(text):
     print(text, file=sys.stderr, flush=True)
 
 
-class Run:
+class Run(page_test.Run):
+    """The page tests' browsers, sites and scratch folder (closed as theirs
+    are), and the recorders' frames."""
     folder = None
     recording = None
     sites = []
@@ -102,17 +103,6 @@ class Run:
         cls.sites.append(site)
         return site
 
-    @classmethod
-    def close(cls):
-        for browser in cls.browsers:
-            browser.close()
-        for site in cls.sites:
-            site.closing.set()
-            site.close()
-        cls.sites = []
-        if cls.folder is not None:
-            shutil.rmtree(cls.folder, ignore_errors=True)
-            cls.folder = None
 
 
 class ProgramPagesTest(unittest.TestCase):
@@ -254,15 +244,7 @@ class ProgramPagesTest(unittest.TestCase):
 
 def main():
     global OPTIONS
-    parser = argparse.ArgumentParser(add_help=False)
-    parser.add_argument("--page", required=True, help="the packed page folder (out/web)")
-    parser.add_argument("--recorder", required=True, help="the Linux build's hello-record")
-    OPTIONS, rest = parser.parse_known_args()
-    OPTIONS.page = os.path.abspath(OPTIONS.page)
-    OPTIONS.recorder = os.path.abspath(OPTIONS.recorder)
-    for path in (os.path.join(OPTIONS.page, "index.html"), OPTIONS.recorder):
-        if not os.path.isfile(path):
-            parser.error("missing: %s" % path)
+    OPTIONS, rest = demo_test.page_and_recorder_options("the Linux build's hello-record")
 
     return demo_test.run_cases(rest, Run.close)
 
