@@ -69,8 +69,9 @@ void capture_run(const char* program_path, ScriptFunction script, const CaptureH
     headless.answers.push_back(MessageBoxAnswer::no);
     headless.on_sleep = hooks.on_sleep;
     program_thread_main();
-    // The script ends through end_program or an error, both of which end
-    // the process; a script that returns ends as a program's does.
+    // Not reached: the program thread ends only through the exit sequence
+    // (a script that returns runs end_program); this keeps the promise of
+    // never returning if that ever changes.
     capture_end(core.exit_code);
 }
 
